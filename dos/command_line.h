@@ -1,0 +1,21 @@
+// Numbered command-line parameters: parameter n is argv[n] as the shell hands it over,
+// and an absent parameter reads as empty text.
+#pragma once
+
+#include <string_view>
+
+namespace dos {
+
+class CommandLine {
+ public:
+  CommandLine(int argc, char** argv) : argc_(argc), argv_(argv) {}
+  std::string_view Param(int n) const {
+    return n >= 1 && n < argc_ && argv_[n] ? std::string_view(argv_[n]) : std::string_view();
+  }
+
+ private:
+  int argc_;
+  char** argv_;
+};
+
+}  // namespace dos

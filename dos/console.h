@@ -1,0 +1,92 @@
+// The 80 x 25 text screen: clear, place the cursor, set the foreground colour, write text
+// and numbers. The programs' own texts are CP866 bytes; what the user typed is shown as
+// typed. Every operation first looks for a pending Ctrl-Break.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "runtime.h"
+#include "short_string.h"
+
+namespace dos {
+
+inline constexpr int kScreenColumns = 80, kScreenRows = 25;
+// The colours the filters use, from the standard 16-colour text palette.
+inline constexpr int kLightGrey = 7, kLightGreen = 10, kLightCyan = 11, kLightMagenta = 13;
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  void Clear() { PollBreak(), DoClear(); }
+  // A position outside the screen is ignored.
+  void GotoXY(int col, int row) {
+    PollBreak();
+    if (col >= 1 && col <= kScreenColumns && row >= 1 && row <= kScreenRows) DoGotoXY(col, row);
+  }
+  void TextColor(int color) { PollBreak(), DoTextColor(color & 15); }
+  void Write(Bytes cp866) { PollBreak(), DoWrite(cp866, true); }
+  void WriteTyped(Bytes raw) { PollBreak(), DoWrite(raw, false); }
+  void WriteNumber(long long n);
+  void NewLine() { PollBreak(), DoNewLine(); }
+  // A line count at col, row. A screen may draw it later, but the last count is always
+  // drawn before any other output and at every end of the program.
+  void ShowCount(int col, int row, long long n) { PollBreak(), DoShowCount(col, row, n); }
+
+ protected:
+  virtual void DoClear() = 0;
+  virtual void DoGotoXY(int col, int row) = 0;
+  virtual void DoTextColor(int color) = 0;
+  virtual void DoWrite(Bytes text, bool cp866) = 0;
+  virtual void DoNewLine() = 0;
+  virtual void DoShowCount(int col, int row, long long n);
+};
+
+// The screen of this process: the controlling terminal, or nothing when there is none.
+// It restores the terminal's colours at every end of the program.
+Console& Screen();
+
+// A screen in memory, for tests: 80 x 25 cells of a byte and a colour, with the cursor
+// wrapping at the right edge and the screen scrolling at the bottom, as on DOS.
+class MemoryScreen final : public Console {
+ public:
+  struct Cell {
+    Byte ch = ' ';
+    Byte color = kLightGrey;
+  };
+  MemoryScreen() { DoClear(); }
+
+  // Row r (1-based) as bytes, trailing blanks removed.
+  std::string Row(int r) const;
+  Byte ColorAt(int col, int row) const { return cells_[row - 1][col - 1].color; }
+  int cursor_col() const { return col_; }
+  int cursor_row() const { return row_; }
+  int clears = 0;
+
+ protected:
+  void DoClear() override;
+  void DoGotoXY(int col, int row) override { col_ = col, row_ = row; }
+  void DoTextColor(int color) override { color_ = static_cast<Byte>(color); }
+  void DoWrite(Bytes text, bool cp866) override;
+  void DoNewLine() override;
+
+ private:
+  void Scroll();
+  std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells_{};
+  int col_ = 1, row_ = 1;
+  Byte color_ = kLightGrey;
+};
+
+// A screen that shows nothing, for measuring the conversion alone.
+class NullScreen final : public Console {
+ protected:
+  void DoClear() override {}
+  void DoGotoXY(int, int) override {}
+  void DoTextColor(int) override {}
+  void DoWrite(Bytes, bool) override {}
+  void DoNewLine() override {}
+  void DoShowCount(int, int, long long) override {}
+};
+
+}  // namespace dos

@@ -1,0 +1,48 @@
+// How a run ends when it cannot go on: the run-time error report, Ctrl-Break, and the
+// work that every stop does first (complete output blocks to disk, the screen restored).
+#pragma once
+
+namespace dos {
+
+// The file operation that failed; it becomes the offset of the reported place, so that a
+// report tells which step stopped the run.
+enum class Op : unsigned {
+  kOpen = 0x10,
+  kCreate = 0x20,
+  kRead = 0x30,
+  kEndTest = 0x40,
+  kWrite = 0x50,
+  kClose = 0x60,
+};
+
+// The DOS error number for an OS error number met by op. The name is needed for one case:
+// a missing file in a missing directory is "path not found" on DOS, "no such file" here.
+int DosError(int os_error, Op op, const char* name = nullptr);
+
+// Writes "Runtime error NNN at 0000:XXXX." and CR LF to standard output and ends the
+// program with exit code code. Output files are not closed: their partial blocks are lost.
+[[noreturn]] void RunError(int code, Op op);
+
+// Ends the program after Ctrl-Break: "^C" and a new line on the screen, exit code 255.
+[[noreturn]] void Break();
+
+// Ctrl-Break is noticed by the screen output and by waits for input, which call this.
+void InstallBreakHandler();
+bool BreakPending();
+inline void PollBreak() {
+  if (BreakPending()) Break();
+}
+
+// Something to do at every stop, before the program ends; newest first. A stop hook must
+// not stop the program itself.
+struct StopHook {
+  virtual void AtStop(bool breaking) = 0;
+  StopHook* next_hook = nullptr;
+
+ protected:
+  ~StopHook() = default;
+};
+void AddStopHook(StopHook& hook);
+void RemoveStopHook(StopHook& hook);
+
+}  // namespace dos

@@ -1,0 +1,121 @@
+// Text files as the filters see them: lines read into short strings, lines written with
+// CR LF, and every failure a run-time error stop.
+//
+// A line ends at CR, at CR LF and at a lone LF; 0x1A ends the input and is never consumed;
+// a last line without a line end is a line; the rest of a line longer than the string is
+// skipped. Output goes to disk in whole 128-byte blocks, so at a stop every complete block
+// is there and only the partial tail is lost.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "runtime.h"
+#include "short_string.h"
+
+namespace dos {
+
+// Where a text file's bytes come from. Read gives the number of bytes read, 0 at the end,
+// or minus the OS error number.
+class ByteSource {
+ public:
+  virtual long Read(Byte* buf, std::size_t n) = 0;
+  virtual int Close() { return 0; }
+
+ protected:
+  ~ByteSource() = default;
+};
+
+// Where a text file's bytes go. Write gives the number of bytes written or minus the OS
+// error number; Close gives 0 or minus the OS error number.
+class ByteSink {
+ public:
+  virtual long Write(const Byte* buf, std::size_t n) = 0;
+  virtual int Close() { return 0; }
+
+ protected:
+  ~ByteSink() = default;
+};
+
+class TextReader {
+ public:
+  explicit TextReader(ByteSource& source) : source_(source) {}
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // True when no byte is left or the next byte is 0x1A.
+  bool AtEnd();
+
+  // Reads the next line; at the end of the input it gives an empty line.
+  template <std::size_t N>
+  void ReadLine(ShortString<N>& line) {
+    line.Clear();
+    line.Grow(ReadInto(line.End(), N));
+  }
+  // The same into a plain buffer of cap bytes; gives the line's length.
+  std::size_t ReadInto(Byte* dst, std::size_t cap);
+
+  void Close();
+
+ private:
+  bool Fill(Op op);
+
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+  ByteSource& source_;
+  std::size_t pos_ = 0, end_ = 0;
+  bool at_eof_ = false;
+  Byte buf_[kBufferSize];
+};
+
+class TextWriter : StopHook {
+ public:
+  static constexpr std::size_t kBlock = 128;
+
+  explicit TextWriter(ByteSink& sink);
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // Writes line and CR LF.
+  void WriteLine(Bytes line);
+  void Close();
+
+ private:
+  void Put(const Byte* p, std::size_t n);
+  void Drain(std::size_t n);
+  void AtStop(bool breaking) override;
+
+  // A multiple of the block size, so that a full buffer is always whole blocks.
+  static constexpr std::size_t kBufferSize = 512 * kBlock;
+  ByteSink& sink_;
+  std::size_t used_ = 0;
+  bool failed_ = false;
+  Byte buf_[kBufferSize];
+};
+
+// A file of this platform, opened or created by name.
+class DiskFile final : public ByteSource, public ByteSink {
+ public:
+  DiskFile() = default;
+  DiskFile(const DiskFile&) = delete;
+  DiskFile& operator=(const DiskFile&) = delete;
+  ~DiskFile();
+
+  // Opens name for reading; an empty name is the standard input. Stops the run on failure.
+  void OpenRead(std::string_view name);
+  // Creates name anew, replacing a file of that name; an empty name is the standard output.
+  // When the name leads to the very file that guard reads, nothing is created and the run
+  // stops with error 005: creating it would destroy the input. Stops the run on failure.
+  void Create(std::string_view name, const DiskFile* guard);
+
+  long Read(Byte* buf, std::size_t n) override;
+  long Write(const Byte* buf, std::size_t n) override;
+  int Close() override;
+
+ private:
+  int fd_ = -1;
+  bool owned_ = false;
+};
+
+}  // namespace dos
