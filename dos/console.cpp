@@ -121,7 +121,8 @@ class TerminalScreen final : public Console, StopHook {
       Emit("^C\r\n");
     } else {
       char seq[24];
-      std::snprintf(seq, sizeof seq, "\x1b[%d;1H", max_row_ < kScreenRows ? max_row_ + 1 : kScreenRows);
+      std::snprintf(seq, sizeof seq, "\x1b[%d;1H",
+                    max_row_ < kScreenRows ? max_row_ + 1 : kScreenRows);
       Emit(seq);
     }
     Emit("\x1b[0m");

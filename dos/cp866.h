@@ -21,8 +21,8 @@ struct Cp866Text {
 constexpr Byte Cp866Letter(unsigned cp) {
   if (cp >= 0x410 && cp <= 0x43F) return static_cast<Byte>(0x80 + (cp - 0x410));  // А..п
   if (cp >= 0x440 && cp <= 0x44F) return static_cast<Byte>(0xE0 + (cp - 0x440));  // р..я
-  if (cp == 0x401) return 0xF0;                                                     // Ё
-  if (cp == 0x451) return 0xF1;                                                     // ё
+  if (cp == 0x401) return 0xF0;                                                   // Ё
+  if (cp == 0x451) return 0xF1;                                                   // ё
   return 0;
 }
 
@@ -56,11 +56,16 @@ struct Utf8Char {
 constexpr Utf8Char Cp866ToUtf8(Byte b) {
   unsigned cp = 0;
   if (b < 0x80) return {{static_cast<char>(b), 0, 0}, 1};
-  if (b <= 0xAF) cp = 0x410 + (b - 0x80);
-  else if (b >= 0xE0 && b <= 0xEF) cp = 0x440 + (b - 0xE0);
-  else if (b == 0xF0) cp = 0x401;
-  else if (b == 0xF1) cp = 0x451;
-  else return {{'?', 0, 0}, 1};
+  if (b <= 0xAF)
+    cp = 0x410 + (b - 0x80);
+  else if (b >= 0xE0 && b <= 0xEF)
+    cp = 0x440 + (b - 0xE0);
+  else if (b == 0xF0)
+    cp = 0x401;
+  else if (b == 0xF1)
+    cp = 0x451;
+  else
+    return {{'?', 0, 0}, 1};
   return {{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0}, 2};
 }
 

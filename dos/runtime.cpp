@@ -17,7 +17,9 @@ namespace {
 volatile sig_atomic_t break_pending = 0;
 StopHook* hooks = nullptr;
 
-void OnInterrupt(int) { break_pending = 1; }
+void OnInterrupt(int) {
+  break_pending = 1;
+}
 
 void RunStopHooks(bool breaking) {
   // A hook that fails must not bring us back here.
@@ -116,7 +118,9 @@ void InstallBreakHandler() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-bool BreakPending() { return break_pending != 0; }
+bool BreakPending() {
+  return break_pending != 0;
+}
 
 void AddStopHook(StopHook& hook) {
   hook.next_hook = hooks;

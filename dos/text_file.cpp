@@ -43,7 +43,9 @@ bool TextReader::Fill(Op op) {
   return false;
 }
 
-bool TextReader::AtEnd() { return !Fill(Op::kEndTest) || buf_[pos_] == kEndMark; }
+bool TextReader::AtEnd() {
+  return !Fill(Op::kEndTest) || buf_[pos_] == kEndMark;
+}
 
 std::size_t TextReader::ReadInto(Byte* dst, std::size_t cap) {
   std::size_t len = 0;
@@ -68,9 +70,13 @@ void TextReader::Close() {
   if (int rc = source_.Close(); rc < 0) RunError(DosError(-rc, Op::kClose), Op::kClose);
 }
 
-TextWriter::TextWriter(ByteSink& sink) : sink_(sink) { AddStopHook(*this); }
+TextWriter::TextWriter(ByteSink& sink) : sink_(sink) {
+  AddStopHook(*this);
+}
 
-TextWriter::~TextWriter() { RemoveStopHook(*this); }
+TextWriter::~TextWriter() {
+  RemoveStopHook(*this);
+}
 
 void TextWriter::WriteLine(Bytes line) {
   static constexpr Byte kEnd[2] = {kCR, kLF};

@@ -1,0 +1,98 @@
+// The export filter's frame: the start-up screen, the preamble replacement, the line loop
+// with its fixed order of steps, and the operations that the other steps call.
+#include "cp866.h"
+#include "exporter.h"
+
+namespace cyrout {
+namespace {
+
+using dos::Cp866;
+
+constexpr std::string_view kBeginDocument = "\\begin{document}";
+constexpr std::string_view kDocumentStyle = "\\documentstyle";
+constexpr std::string_view kMacroFileLine = "\\input tcilatex";
+
+// Where the screen texts stand: column and row of the 80 x 25 screen.
+constexpr int kLeft = 20, kTitleRow = 12, kModeRow = 13, kFilesRow = 14, kCountRow = 15;
+constexpr int kFilesColumn = 22, kCountColumn = 35;
+
+}  // namespace
+
+void ShowTitle(dos::Console& screen) {
+  screen.Clear();
+  screen.TextColor(dos::kLightGrey);
+  screen.GotoXY(kLeft, kTitleRow);
+  screen.Write(Cp866(u8"Фильтр:"));
+  screen.TextColor(dos::kLightCyan);
+  screen.Write(Cp866(u8" cyrout "));
+  screen.TextColor(dos::kLightGrey);
+  screen.Write(Cp866(u8"(Тарвел - от 4.3.98)"));
+}
+
+void Exporter::Run(const Params& params) {
+  PendingLine.Clear();
+  KeepOptions = params.keep == "y";
+
+  screen_.GotoXY(kLeft, kModeRow);
+  screen_.Write(Cp866(u8"Перевод"));
+  screen_.TextColor(dos::kLightMagenta);
+  screen_.Write(KeepOptions ? Cp866(u8" с сохранением опций").View()
+                            : Cp866(u8" с коррекцией опций").View());
+  screen_.TextColor(dos::kLightGrey);
+  screen_.Write(Cp866(u8" TCI-LaTex-а:"));
+  screen_.GotoXY(kFilesColumn, kFilesRow);
+  screen_.TextColor(dos::kLightGreen);
+  screen_.WriteTyped(dos::AsBytes(params.input));
+  screen_.Write(Cp866(u8" ->  output.tex"));
+  screen_.TextColor(dos::kLightGrey);
+  screen_.GotoXY(kLeft, kCountRow);
+  screen_.Write(Cp866(u8"Строка номер"));
+  LineNo = 0;
+
+  if (!KeepOptions && params.style != "?") ReplacePreamble(params.style);
+
+  while (!in_.AtEnd()) {
+    ReadNextLine();
+    OutLine.Clear();
+    ScanPos = 1;
+    DropMacroFileLine();
+    SettlePendingLine();
+    ScanLine();
+    HoldOutLine();
+  }
+  // The last line goes out as it is: nothing follows that it could be joined with.
+  WriteLine(PendingLine);
+}
+
+void Exporter::ReadNextLine() {
+  in_.ReadLine(InLine);
+  ++LineNo;
+  screen_.ShowCount(kCountColumn, kCountRow, LineNo);
+}
+
+void Exporter::FlushPendingLine() {
+  HoldOutLine();
+  WriteLine(PendingLine);
+}
+
+// Drops everything up to and including the first line that begins with "\begin{document}"
+// and puts a "\documentstyle" line of the user's choice in its place. A document without
+// that line gets the two lines all the same, and nothing else.
+void Exporter::ReplacePreamble(std::string_view style) {
+  do {
+    in_.ReadLine(InLine);
+    if (InLine.HasAt(1, kBeginDocument)) break;
+  } while (!in_.AtEnd());
+  Line first(kDocumentStyle);
+  first.Append(dos::AsBytes(style));
+  WriteLine(first);
+  WriteLine(dos::AsBytes(kBeginDocument));
+}
+
+// The line that loads SW's macro file means nothing to plain LaTeX; the next line takes its
+// place, whether or not there is one.
+void Exporter::DropMacroFileLine() {
+  if (!KeepOptions && InLine.HasAt(1, kMacroFileLine)) ReadNextLine();
+}
+
+}  // namespace cyrout

@@ -1,0 +1,65 @@
+// The export filter's state and the operations that its driver, its line settling and its
+// scanner share. One Exporter is one run: a fixed set of variables, nothing allocated.
+#pragma once
+
+#include <string_view>
+
+#include "console.h"
+#include "short_string.h"
+#include "text_file.h"
+
+namespace cyrout {
+
+using Line = dos::ShortString<255>;
+
+struct Params {
+  std::string_view input;  // parameter 1, shown as typed
+  std::string_view style;  // parameter 2: follows "\documentstyle", or "?" for no replacement
+  std::string_view keep;   // parameter 3: "y" keeps the document's options
+};
+
+// The first screen row, shown before the files are opened.
+void ShowTitle(dos::Console& screen);
+
+class Exporter {
+ public:
+  Exporter(dos::Console& screen, dos::TextReader& in, dos::TextWriter& out)
+      : screen_(screen), in_(in), out_(out) {}
+
+  // Everything after the files are open: the rest of the screen, the optional preamble
+  // replacement, the line loop and the last line. The caller closes the files.
+  void Run(const Params& params);
+
+  // The steps of one pass of the line loop, public so that tests can drive them alone.
+  void ReadNextLine();
+  void HoldOutLine() { PendingLine = OutLine; }
+  void FlushPendingLine();
+  void SettlePendingLine();
+  void ScanLine();
+
+  Line InLine, OutLine, PendingLine;
+  std::size_t ScanPos = 1;
+  long long LineNo = 0;  // wide, so that the count stays right on any input
+  bool KeepOptions = false;
+
+ private:
+  void ReplacePreamble(std::string_view style);
+  void DropMacroFileLine();
+  void WriteLine(dos::Bytes line) { out_.WriteLine(line); }
+
+  // Pieces of ScanLine.
+  void CopyArgument();
+  void SkipButton();
+  bool ScanName();
+
+  // Pieces of SettlePendingLine.
+  bool MendSplitCedilla();
+  void JoinContinuation(std::size_t run_start);
+  void WriteWrapped();
+
+  dos::Console& screen_;
+  dos::TextReader& in_;
+  dos::TextWriter& out_;
+};
+
+}  // namespace cyrout

@@ -1,0 +1,34 @@
+// cyrout: turns a TCI-LaTeX file saved by SW into output.tex for DOS LaTeX, its Cyrillic
+// letters in CP866, SW's markup removed or rewritten, its lines joined and re-wrapped.
+//
+//   cyrout file [style | ?] [y]
+#include "command_line.h"
+#include "console.h"
+#include "exporter.h"
+#include "runtime.h"
+#include "text_file.h"
+
+namespace {
+
+// Static: the file buffers are large, and they live for the whole run anyway.
+dos::DiskFile input, output;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  dos::InstallBreakHandler();
+  dos::CommandLine args(argc, argv);
+  dos::Console& screen = dos::Screen();
+  cyrout::ShowTitle(screen);
+
+  input.OpenRead(args.Param(1));
+  output.Create("output.tex", &input);
+  static dos::TextReader in(input);
+  static dos::TextWriter out(output);
+
+  static cyrout::Exporter exporter(screen, in, out);
+  exporter.Run({args.Param(1), args.Param(2), args.Param(3)});
+  in.Close();
+  out.Close();
+  return 0;
+}
