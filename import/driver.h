@@ -1,0 +1,29 @@
+// The run of the import filter: the screen, the two files and the line loop, in order.
+#pragma once
+
+#include <string_view>
+
+#include "clock.h"
+#include "console.h"
+#include "text_file.h"
+
+namespace cyrin {
+
+// Where the run gets its files. Each call stops the run on failure, as the text files do;
+// the program opens disk files, tests open memory ones.
+class FileOpener {
+ public:
+  virtual dos::TextReader& OpenInput(std::string_view name) = 0;
+  virtual dos::TextWriter& CreateOutput(std::string_view name) = 0;
+
+ protected:
+  ~FileOpener() = default;
+};
+
+// Shows the date, the title and the names, opens the input named by param1, creates the
+// output under the name derived from it, recodes every line and closes both files. Gives
+// the number of lines converted.
+long long RunImport(dos::Console& screen, const dos::DateTime& now, std::string_view param1,
+                    FileOpener& files);
+
+}  // namespace cyrin
