@@ -55,7 +55,10 @@ class MemoryScreen final : public Console {
     Byte ch = ' ';
     Byte color = kLightGrey;
   };
-  MemoryScreen() { DoClear(); }
+  MemoryScreen() {
+    DoClear();
+    clears = 0;
+  }
 
   // Row r (1-based) as bytes, trailing blanks removed.
   std::string Row(int r) const;

@@ -70,8 +70,9 @@ struct RunResult {
 
 // Runs program with args in dir, standard input from stdin_path (or /dev/null), without a
 // controlling terminal, and gives its exit code and standard output.
-inline RunResult Run(const std::string& program, const std::vector<std::string>& args,
-                     const std::filesystem::path& dir, const std::string& stdin_path = "/dev/null") {
+inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                            const std::filesystem::path& dir,
+                            const std::string& stdin_path = "/dev/null") {
   int pipefd[2];
   if (pipe(pipefd) != 0) return {};
   pid_t pid = fork();

@@ -1,0 +1,132 @@
+// The whole conversion over memory: exact output bytes and the screen.
+#include <gtest/gtest.h>
+
+#include "cp866.h"
+#include "harness.h"
+#include "test_util.h"
+
+namespace {
+
+using testing_util::Hex;
+
+struct RunCase {
+  const char* name;
+  std::string input;
+  std::string style, keep;
+  std::string output;
+};
+
+class ExportRunTest : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(ExportRunTest, WritesExactly) {
+  const RunCase& c = GetParam();
+  auto h = Convert(c.input, c.style, c.keep);
+  EXPECT_EQ(Hex(h->Written()), Hex(c.output));
+}
+
+const std::string kDoc =
+    "\\documentclass{article}\r\n"
+    "\\input tcilatex\r\n"
+    "\\begin{document}\r\n"
+    "\xCF\xF0\xE8\xE2\xE5\xF2 \\`a\\~n\\\"e\r\n"
+    "\\end{document}\r\n";
+
+const RunCase kCases[] = {
+    {"PreambleReplaced", kDoc, "[12pt]{article}", "",
+     "\\documentstyle[12pt]{article}\r\n\\begin{document}\r\n\r\n"
+     "\x8F\xE0\xA8\xA2\xA5\xE2 \xA0\xE1\xAB\r\n\\end{document}\r\n"},
+    {"NoStyleGivesBareDocumentstyle", "\\begin{document}\r\nx\r\n", "", "",
+     "\\documentstyle\r\n\\begin{document}\r\n\r\nx\r\n"},
+    {"BeginDocumentWithMoreText", "a\r\n\\begin{document}% here\r\nx\r\n", "{article}", "",
+     "\\documentstyle{article}\r\n\\begin{document}\r\n\r\nx\r\n"},
+    {"NoBeginDocument", "a\r\nb\r\n", "{article}", "",
+     "\\documentstyle{article}\r\n\\begin{document}\r\n\r\n"},
+    {"KeepOptions", kDoc, "[12pt]{article}", "y",
+     "\r\n\\documentclass{article}\r\n\\input tcilatex\r\n\\begin{document}\r\n"
+     "\x8F\xE0\xA8\xA2\xA5\xE2 \xA0\xE1\xAB\r\n\\end{document}\r\n"},
+    {"QuestionMarkKeepsPreambleDropsMacroLine", kDoc, "?", "",
+     "\r\n\\documentclass{article}\r\n\\begin{document}\r\n"
+     "\x8F\xE0\xA8\xA2\xA5\xE2 \xA0\xE1\xAB\r\n\\end{document}\r\n"},
+    {"UpperCaseYKeepsNothing", "\\input tcilatex\r\n\\textbf{a}\\dint\r\n", "?", "Y",
+     "\r\n\\textbf{a}\\int\r\n"},
+    {"MacroLineWithExtension", "\\input tcilatex.tex\r\nx\r\n", "?", "", "\r\nx\r\n"},
+    {"MacroLineLastBecomesEmpty", "x\r\n\\input tcilatex", "?", "", "\r\nx\r\n\r\n"},
+    {"SecondMacroLineStays", "\\input tcilatex\r\n\\input tcilatex\r\nx\r\n", "?", "",
+     "\r\n\\input tcilatex\r\nx\r\n"},
+    {"EmptyInputKept", "", "", "y", "\r\n"},
+    {"EmptyInputQuestion", "", "?", "", "\r\n"},
+    {"LastLineUnchanged", "a%\r\nb%", "?", "", "\r\nab%\r\n"},
+    {"LongLastLineWhole", std::string(90, 'a'), "?", "", "\r\n" + std::string(90, 'a') + "\r\n"},
+    {"LongLineCutAt255", std::string(300, 'a') + "\r\nb\r\n", "?", "",
+     "\r\n" + std::string(60, 'a') + "\r\n" + std::string(195, 'a') + "\r\nb\r\n"},
+    {"JoinsGrowOneLine", "one%\r\ntwo%\r\nthree\r\n", "?", "", "\r\nonetwothree\r\n"},
+    {"NameAtLineEndJoins", "\\'a\\aa\r\nb\r\n", "?", "",
+     "\r\n\xA1\xA5"
+     "b\r\n"},
+    {"SplitCedilla", "abc de\\c\r\nc fg\r\n", "?", "", "\r\nabc de\xA7 fg\r\n"},
+    {"WrapperAcrossLines", "a\\QTR{userB}{x\r\n\r\ny}z\r\n", "?", "", "\r\na{x\r\n\r\ny}z\r\n"},
+    {"WrapperOpenAtEnd", "\\QTR{userB}{x\r\ny", "?", "", "\r\n{x\r\ny\r\n"},
+    // Line ends of every kind, and the end mark.
+    {"LoneLfEndsLine", "a\nb\n", "?", "", "\r\na\r\nb\r\n"},
+    {"LoneCrEndsLine", "a\rb", "?", "", "\r\na\r\nb\r\n"},
+    {"LfCrIsTwoLineEnds", "a\n\rb", "?", "", "\r\na\r\n\r\nb\r\n"},
+    {"EndMarkStops",
+     "a\r\nb\x1A"
+     "c\r\nd\r\n",
+     "?", "", "\r\na\r\nb\r\n"},
+    {"EndMarkAlone", "\x1A", "?", "", "\r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Documents, ExportRunTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::string Cp(dos::Bytes b) {
+  return std::string(dos::AsChars(b));
+}
+
+TEST(ExportScreen, RowsColumnsAndColours) {
+  auto h = Convert("\\begin{document}\r\na\r\nb\r\n", "", "", "doc.tex");
+  const dos::MemoryScreen& s = h->screen;
+  EXPECT_EQ(s.clears, 1);
+  EXPECT_EQ(Hex(s.Row(12)),
+            Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Фильтр: cyrout (Тарвел - от 4.3.98)"))));
+  EXPECT_EQ(Hex(s.Row(13)), Hex(std::string(19, ' ') +
+                                Cp(dos::Cp866(u8"Перевод с коррекцией опций TCI-LaTex-а:"))));
+  EXPECT_EQ(s.Row(14), std::string(21, ' ') + "doc.tex ->  output.tex");
+  EXPECT_EQ(Hex(s.Row(15)), Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Строка номер")) + "   2"));
+  EXPECT_EQ(s.ColorAt(20, 12), dos::kLightGrey);
+  EXPECT_EQ(s.ColorAt(28, 12), dos::kLightCyan);  // " cyrout "
+  EXPECT_EQ(s.ColorAt(35, 12), dos::kLightGrey);  // "(Тарвел ..."
+  EXPECT_EQ(s.ColorAt(27, 13), dos::kLightMagenta);
+  EXPECT_EQ(s.ColorAt(47, 13), dos::kLightGrey);
+  EXPECT_EQ(s.ColorAt(22, 14), dos::kLightGreen);
+  EXPECT_EQ(s.ColorAt(40, 14), dos::kLightGreen);
+  EXPECT_EQ(s.ColorAt(35, 15), dos::kLightGrey);
+}
+
+TEST(ExportScreen, KeptOptionsAndCountOfEveryLineRead) {
+  // Counted: both lines of the argument copy, the dropped macro-file line and the line
+  // that takes its place; not counted: lines eaten by the preamble replacement.
+  auto h = Convert("\\QTR{userB}{a\r\nb}\r\n\\input tcilatex\r\nc\r\n", "?", "");
+  EXPECT_EQ(h->ex.LineNo, 4);
+  auto kept = Convert("", "", "y");
+  EXPECT_EQ(
+      Hex(kept->screen.Row(13)),
+      Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Перевод с сохранением опций TCI-LaTex-а:"))));
+  auto dropped = Convert("pre\r\n\\begin{document}\r\n\\input tcilatex\r\nc\r\n", "x", "");
+  EXPECT_EQ(dropped->ex.LineNo, 2);
+  EXPECT_TRUE(dropped->screen.Row(15).ends_with(" 2"));
+}
+
+TEST(ExportScreen, EmptyInputShowsNoCount) {
+  auto h = Convert("", "", "y");
+  EXPECT_TRUE(h->screen.Row(15).ends_with(Cp(dos::Cp866(u8"номер"))));
+}
+
+TEST(ExportScreen, CountGoesPast32767) {
+  auto h = Convert(std::string(40000, '\n'), "?", "");
+  EXPECT_TRUE(h->screen.Row(15).ends_with(" 40000"));
+  EXPECT_EQ(h->Written().size(), 2u * 40001);
+}
+
+}  // namespace
