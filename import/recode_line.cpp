@@ -43,7 +43,9 @@ constexpr Substitute kSubstitutes[] = {
     {0xEE, "\x7F"},    // ю, substitute code 0x7F, the raw byte itself
 };
 
-constexpr Replacement Single(unsigned b) { return {1, {static_cast<Byte>(b)}}; }
+constexpr Replacement Single(unsigned b) {
+  return {1, {static_cast<Byte>(b)}};
+}
 
 constexpr Replacement Form(std::string_view text) {
   Replacement r{static_cast<Byte>(text.size()), {}};
@@ -97,7 +99,8 @@ static_assert(OnlyLettersChange());
 constexpr bool Is(const Replacement& r, std::initializer_list<Byte> bytes) {
   return Bytes(bytes.begin(), bytes.size()) == r.View();
 }
-static_assert(Is(kRecoding[0x97], {0x21, 0x60}) && Is(kRecoding[0x9E], {0x5C, 0x79, 0x65, 0x6E, 0x20}) &&
+static_assert(Is(kRecoding[0x97], {0x21, 0x60}) &&
+              Is(kRecoding[0x9E], {0x5C, 0x79, 0x65, 0x6E, 0x20}) &&
               Is(kRecoding[0xE7], {0x3F, 0x60}) && Is(kRecoding[0xEE], {0x7F}));
 
 }  // namespace

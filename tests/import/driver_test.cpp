@@ -1,0 +1,259 @@
+// The import run in memory: the screen at each step, the order of the file operations,
+// the lines read and written, and the count.
+#include "driver.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cp866.h"
+#include "test_bytes.h"
+
+namespace {
+
+using cyrin_test::SameBytes;
+using cyrin_test::Str;
+
+// A screen that keeps its picture in memory and notes what the filter asked of it.
+class WatchedScreen final : public dos::Console {
+ public:
+  dos::MemoryScreen picture;
+  int colour_changes = 0;
+  std::vector<std::string> typed;  // what was shown as typed, one entry per write
+
+ protected:
+  void DoClear() override { picture.Clear(); }
+  void DoGotoXY(int col, int row) override { picture.GotoXY(col, row); }
+  void DoTextColor(int colour) override { ++colour_changes, picture.TextColor(colour); }
+  void DoWrite(dos::Bytes text, bool cp866) override {
+    if (cp866) return picture.Write(text);
+    typed.push_back(Str(text));
+    picture.WriteTyped(text);
+  }
+  void DoNewLine() override { picture.NewLine(); }
+};
+
+// Memory files that write into one log what is done to them, with the screen's rows 11
+// to 14 as they stood when each file was opened or created.
+class MemoryFiles final : public cyrin::FileOpener {
+ public:
+  MemoryFiles(std::string input, const WatchedScreen& screen)
+      : screen_(screen), source_(std::move(input), log), sink_(log) {}
+
+  dos::TextReader& OpenInput(std::string_view name) override {
+    log.push_back("open " + std::string(name) + Rows());
+    return reader_;
+  }
+  dos::TextWriter& CreateOutput(std::string_view name) override {
+    log.push_back("create " + std::string(name) + Rows());
+    return writer_;
+  }
+  const std::string& output() const { return sink_.data; }
+
+  std::vector<std::string> log;
+
+ private:
+  struct Source final : dos::ByteSource {
+    Source(std::string d, std::vector<std::string>& l) : data(std::move(d)), log(l) {}
+    long Read(dos::Byte* buf, std::size_t n) override {
+      n = std::min(n, data.size() - pos);
+      std::memcpy(buf, data.data() + pos, n);
+      pos += n;
+      return static_cast<long>(n);
+    }
+    int Close() override { return log.push_back("close input"), 0; }
+    std::string data;
+    std::size_t pos = 0;
+    std::vector<std::string>& log;
+  };
+  struct Sink final : dos::ByteSink {
+    explicit Sink(std::vector<std::string>& l) : log(l) {}
+    long Write(const dos::Byte* buf, std::size_t n) override {
+      data.append(reinterpret_cast<const char*>(buf), n);
+      return static_cast<long>(n);
+    }
+    int Close() override { return log.push_back("close output"), 0; }
+    std::string data;
+    std::vector<std::string>& log;
+  };
+
+  // Which of the rows 11..14 hold something, as "|row|row..." marks.
+  std::string Rows() const {
+    std::string marks;
+    for (int r = 11; r <= 14; ++r) marks += screen_.picture.Row(r).empty() ? " -" : " +";
+    return marks;
+  }
+
+  const WatchedScreen& screen_;
+  Source source_;
+  Sink sink_;
+  dos::TextReader reader_{source_};
+  dos::TextWriter writer_{sink_};
+};
+
+// The in-memory run with its own screen and files; large buffers, so never on the stack.
+struct Run {
+  Run(std::string input, std::string_view param1, dos::DateTime now = {5, 3, 1998, 9, 7})
+      : files(std::move(input), screen) {
+    lines = cyrin::RunImport(screen, now, param1, files);
+  }
+  std::string Row(int r) const { return screen.picture.Row(r); }
+  WatchedScreen screen;
+  MemoryFiles files;
+  long long lines = 0;
+};
+
+std::unique_ptr<Run> RunOn(std::string input, std::string_view param1 = "abc.txt",
+                           dos::DateTime now = {5, 3, 1998, 9, 7}) {
+  return std::make_unique<Run>(std::move(input), param1, now);
+}
+
+// Text at column 20 of a row, as MemoryScreen::Row gives it.
+std::string At20(dos::Bytes cp866) {
+  return std::string(19, ' ') + Str(cp866);
+}
+
+TEST(ImportRun, Screen) {
+  auto run = RunOn("one\r\ntwo\r\nthree\r\n");
+  EXPECT_EQ(run->Row(11), At20(dos::Cp866(u8"Сегодня 5.3.1998. Время 9:7")));
+  EXPECT_EQ(run->Row(12), At20(dos::Cp866(u8"Фильтр Dos -> SW (ANSI) (Тарвел 30.10.96)")));
+  EXPECT_EQ(run->Row(13), At20(dos::Cp866(u8"Перевод abc.txt -> abcsw.txt")));
+  std::string row14 = At20(dos::Cp866(u8"Строка "));
+  row14.resize(39, ' ');
+  EXPECT_EQ(run->Row(14), row14 + "3");
+  for (int r : {1, 10, 15, 25}) EXPECT_EQ(run->Row(r), "") << "row " << r;
+  // The cursor stays after the last count; nothing else was asked of the screen.
+  EXPECT_EQ(run->screen.picture.cursor_col(), 41);
+  EXPECT_EQ(run->screen.picture.cursor_row(), 14);
+  EXPECT_EQ(run->screen.picture.clears, 1);
+  EXPECT_EQ(run->screen.colour_changes, 0);
+  EXPECT_EQ(run->lines, 3);
+}
+
+TEST(ImportRun, DateAndTimeWithoutLeadingZeros) {
+  struct {
+    dos::DateTime now;
+    const char8_t* want;
+  } cases[] = {
+      {{31, 12, 2024, 23, 59}, u8"Сегодня 31.12.2024. Время 23:59"},
+      {{1, 1, 2000, 0, 0}, u8"Сегодня 1.1.2000. Время 0:0"},
+      {{9, 10, 1996, 10, 5}, u8"Сегодня 9.10.1996. Время 10:5"},
+  };
+  for (const auto& c : cases) {
+    auto run = RunOn("", "a.txt", c.now);
+    // The texts here are ASCII and Russian letters only, as in the filter.
+    std::string want;
+    for (const char8_t* p = c.want; *p;) {
+      unsigned b = *p;
+      if (b < 0x80) {
+        want += static_cast<char>(b), ++p;
+        continue;
+      }
+      unsigned cp = ((b & 0x1F) << 6) | (p[1] & 0x3F);
+      want += static_cast<char>(dos::Cp866Letter(cp)), p += 2;
+    }
+    EXPECT_EQ(run->Row(11), std::string(19, ' ') + want);
+  }
+}
+
+TEST(ImportRun, OrderOfTheSteps) {
+  // The input is opened once rows 11 to 13 are shown, the output created after it, both
+  // before "Строка " appears; the input is closed first.
+  auto run = RunOn("x\r\n");
+  std::vector<std::string> want = {"open abc.txt + + + -", "create abcsw.txt + + + -",
+                                   "close input", "close output"};
+  EXPECT_EQ(run->files.log, want);
+}
+
+TEST(ImportRun, EmptyInputGivesEmptyOutputAndNoCount) {
+  auto run = RunOn("");
+  EXPECT_EQ(run->files.output(), "");
+  EXPECT_EQ(run->Row(14), At20(dos::Cp866(u8"Строка")));  // the trailing blank is trimmed
+  EXPECT_EQ(run->screen.picture.cursor_col(), 27);
+  EXPECT_EQ(run->lines, 0);
+}
+
+TEST(ImportRun, CountGoesPast32767) {
+  std::string input;
+  for (int i = 0; i < 40000; ++i) input += "\x9E\r\n";
+  auto run = RunOn(input);
+  EXPECT_EQ(run->lines, 40000);
+  EXPECT_EQ(run->Row(14).substr(39), "40000");
+  EXPECT_EQ(run->files.output().size(), 40000u * 7);
+}
+
+TEST(ImportRun, EmptyParameterReadsStandardInputIntoSw) {
+  auto run = RunOn("\x8F\r\n", "");
+  EXPECT_EQ(run->files.log[0], "open  + + + -");
+  EXPECT_EQ(run->files.log[1], "create sw + + + -");
+  EXPECT_EQ(run->Row(13), At20(dos::Cp866(u8"Перевод  -> sw")));
+  EXPECT_TRUE(SameBytes(run->files.output(), "\xCF\r\n"));
+}
+
+TEST(ImportRun, NamesShownWholeAndAsTyped) {
+  // A long name with bytes that are not CP866 text (a UTF-8 name) goes to the screen as
+  // typed and in full, and so does the name derived from it.
+  std::string name = "\xD0\xBF\xD0\xB8.";
+  name += std::string(140, 'x');
+  auto run = RunOn("", name);
+  ASSERT_EQ(run->screen.typed.size(), 2u);
+  EXPECT_EQ(run->screen.typed[0], name);
+  EXPECT_EQ(run->screen.typed[1], "\xD0\xBF\xD0\xB8sw." + std::string(140, 'x'));
+  EXPECT_EQ(run->files.log[1].substr(0, 7 + 147), "create " + run->screen.typed[1]);
+}
+
+// Lines as the filter reads and writes them: every line end becomes CR LF.
+struct LineCase {
+  const char* name;
+  std::string in, out;
+  long long lines;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ImportLines : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ImportLines, Converted) {
+  auto run = RunOn(GetParam().in);
+  EXPECT_TRUE(SameBytes(run->files.output(), GetParam().out));
+  EXPECT_EQ(run->lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ImportLines,
+    testing::Values(LineCase{"CrLf", "\x8F\xE0\xA8\xA2\xA5\xE2\r\n\x97\xEE\r\n",
+                             "\xCF\xF0\xE8\xE2\xE5\xF2\r\n!`\x7F\r\n", 2},
+                    LineCase{"EmptyLines", "\r\n\r\na\r\n", "\r\n\r\na\r\n", 3},
+                    LineCase{"LastLineWithoutLineEnd", "a\r\n\x9E", "a\r\n\\yen \r\n", 2},
+                    LineCase{"CrAlone", "a\rb\r", "a\r\nb\r\n", 2},
+                    // Mended: a lone LF ends a line, so an LF-only text keeps its lines.
+                    LineCase{"LoneLf", "\xE7\n\xAE\n\n", "?`\r\n\xEE\r\n\r\n", 3},
+                    LineCase{"LfCrIsTwoLineEnds", "a\n\rb", "a\r\n\r\nb\r\n", 3},
+                    LineCase{"LongLineCutAt100", std::string(150, 'q') + "\r\nnext\r\n",
+                             std::string(100, 'q') + "\r\nnext\r\n", 2},
+                    LineCase{"LongLfLineCutAt100", std::string(101, '\xA0') + "\nz",
+                             std::string(100, '\xE0') + "\r\nz\r\n", 2},
+                    LineCase{"CtrlZEndsInput",
+                             "ab\r\ncd\x1A"
+                             "ef\r\n",
+                             "ab\r\ncd\r\n", 2},
+                    LineCase{"CtrlZAtLineStart", "ab\r\n\x1A\r\n", "ab\r\n", 1},
+                    LineCase{"CtrlZFirst",
+                             "\x1A"
+                             "abc",
+                             "", 0},
+                    LineCase{"YuFormsFillTheLine", std::string(30, '\x9E') + "\r\n",
+                             [] {
+                               std::string s;
+                               for (int i = 0; i < 20; ++i) s += "\\yen ";
+                               return s + "\r\n";
+                             }(),
+                             1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

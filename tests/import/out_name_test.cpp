@@ -1,0 +1,72 @@
+// The output name: the table of the derivation, names with directory parts, and names
+// without any '.'.
+#include "out_name.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Case {
+  std::string param1;
+  std::size_t cut_pos, dot_pos;
+  std::string out_name;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << '"' << c.param1 << '"';
+}
+
+class OutName : public testing::TestWithParam<Case> {};
+
+TEST_P(OutName, Derived) {
+  const Case& c = GetParam();
+  cyrin::OutNameParts got = cyrin::DeriveOutName(c.param1);
+  EXPECT_EQ(got.OutName, c.out_name);
+  EXPECT_EQ(got.CutPos, c.cut_pos);
+  EXPECT_EQ(got.DotPos, c.dot_pos);
+}
+
+// Names without a directory part: at most six characters before the first '.', "sw", the
+// rest from that '.' on. A backslash is an ordinary character of a name here.
+INSTANTIATE_TEST_SUITE_P(
+    Plain, OutName,
+    testing::Values(Case{"abc.txt", 4, 4, "abcsw.txt"}, Case{"paper.tex", 6, 6, "papersw.tex"},
+                    Case{"abcdef.tex", 7, 7, "abcdefsw.tex"},
+                    Case{"abcdefgh.tex", 7, 9, "abcdefsw.tex"},
+                    Case{"PAPER.TEX", 6, 6, "PAPERsw.TEX"}, Case{"a.b.c", 2, 2, "asw.b.c"},
+                    Case{".txt", 1, 1, "sw.txt"}, Case{"c:\\doc\\a.txt", 7, 9, "c:\\docsw.txt"},
+                    Case{"abcdefsw.txt", 7, 9, "abcdefsw.txt"},
+                    Case{"abcdefg.h.i", 7, 8, "abcdefsw.h.i"}));
+
+// The directory part stays as it is, and only what follows the last '/' counts.
+INSTANTIATE_TEST_SUITE_P(
+    Directories, OutName,
+    testing::Values(Case{"/home/user/docs/letter.txt", 23, 23, "/home/user/docs/lettersw.txt"},
+                    Case{"docs/abcdefgh.tex", 12, 14, "docs/abcdefsw.tex"},
+                    Case{"v1.2/readme", 12, 12, "v1.2/readmesw"},
+                    Case{"../a.b/c.d", 9, 9, "../a.b/csw.d"}, Case{"./x.txt", 4, 4, "./xsw.txt"},
+                    Case{"dir/.txt", 5, 5, "dir/sw.txt"}, Case{"dir/", 5, 5, "dir/sw"},
+                    Case{"/", 2, 2, "/sw"}, Case{"a//b.c", 5, 5, "a//bsw.c"}));
+
+// No '.' in the file-name part: at most six characters, then "sw"; an empty parameter 1
+// (the standard input) gives "sw".
+INSTANTIATE_TEST_SUITE_P(NoDot, OutName,
+                         testing::Values(Case{"", 1, 1, "sw"}, Case{"a", 2, 2, "asw"},
+                                         Case{"README", 7, 7, "READMEsw"},
+                                         Case{"abcdefgh", 7, 9, "abcdefsw"},
+                                         Case{"notes/letter", 13, 13, "notes/lettersw"},
+                                         Case{"notes/abcdefghij", 13, 17, "notes/abcdefsw"}));
+
+TEST(OutName, LongNamesAreUsedWhole) {
+  // A name is never cut: not at 100 characters, not at 79.
+  std::string dir(150, 'd');
+  std::string tail(150, 't');
+  cyrin::OutNameParts got = cyrin::DeriveOutName(dir + "/ab." + tail);
+  EXPECT_EQ(got.OutName, dir + "/absw." + tail);
+  EXPECT_EQ(got.CutPos, 154u);
+  EXPECT_EQ(got.DotPos, 154u);
+}
+
+}  // namespace

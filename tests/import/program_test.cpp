@@ -1,0 +1,273 @@
+// The built cyrin on real files: each case sets up a directory, runs the program there
+// without a terminal, and compares standard output, the exit code and everything in the
+// directory afterwards, byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "test_bytes.h"
+#include "test_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cyrin_test::SameBytes;
+
+// What a directory holds, path by path: a file's bytes, "<dir>", or "-> " and a link's
+// target. Links are not followed.
+using Tree = std::map<std::string, std::string>;
+
+constexpr const char* kDir = "<dir>";
+std::string Link(const std::string& target) {
+  return "-> " + target;
+}
+
+Tree Snapshot(const fs::path& root) {
+  Tree t;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
+    std::string rel = e.path().lexically_relative(root).string();
+    if (e.is_symlink())
+      t[rel] = Link(fs::read_symlink(e.path()).string());
+    else if (e.is_directory())
+      t[rel] = kDir;
+    else
+      t[rel] = testing_util::ReadFile(e.path());
+  }
+  return t;
+}
+
+// Sets up a tree: files, "<dir>" entries, "-> target" links and "=> path" hard links.
+void Build(const fs::path& root, const Tree& tree) {
+  for (const auto& [rel, what] : tree) {  // a map: a directory comes before what it holds
+    fs::path p = root / rel;
+    if (what == kDir)
+      fs::create_directories(p);
+    else if (what.starts_with("-> "))
+      fs::create_symlink(what.substr(3), p);
+    else if (what.starts_with("=> "))
+      fs::create_hard_link(root / what.substr(3), p);
+    else
+      testing_util::WriteFile(p, what);
+  }
+}
+
+std::string Report(int code, const char* place) {
+  char line[48];
+  std::snprintf(line, sizeof line, "Runtime error %03d at 0000:%s.\r\n", code, place);
+  return line;
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> args;  // "@" at the start stands for the run's directory
+  Tree before;
+  Tree after;  // the whole directory after the run
+  int exit_code = 0;
+  std::string out = "";         // standard output
+  std::string stdin_name = "";  // a file of the directory as standard input
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Program : public testing::TestWithParam<Case> {};
+
+TEST_P(Program, Run) {
+  const Case& c = GetParam();
+  testing_util::TempDir dir;
+  Build(dir.path(), c.before);
+  std::vector<std::string> args;
+  for (std::string a : c.args)
+    args.push_back(a.starts_with("@") ? dir.path().string() + a.substr(1) : a);
+  testing_util::RunResult r =
+      testing_util::RunProgram(CYRIN_PATH, args, dir.path(),
+                               c.stdin_name.empty() ? "/dev/null" : (dir / c.stdin_name).string());
+  EXPECT_EQ(r.exit_code, c.exit_code);
+  EXPECT_TRUE(SameBytes(r.out, c.out)) << "standard output";
+  Tree got = Snapshot(dir.path());
+  for (const auto& [path, bytes] : c.after) {
+    auto it = got.find(path);
+    if (it == got.end()) {
+      ADD_FAILURE() << path << " is missing";
+      continue;
+    }
+    EXPECT_TRUE(SameBytes(it->second, bytes)) << path;
+  }
+  for (const auto& [path, bytes] : got)
+    EXPECT_TRUE(c.after.count(path)) << path << " should not be there";
+}
+
+const std::string kLetter =
+    "\x8F\xE0\xA8\xA2\xA5\xE2, \x97\xA0\xEE \x9E\xAB\xEF!\r\n";  // Привет, Чаю Юля!
+const std::string kLetterSw = "\xCF\xF0\xE8\xE2\xE5\xF2, !`\xE0\x7F \\yen \xEB\xFF!\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Converts, Program,
+    testing::Values(
+        Case{"Letters",
+             {"abc.txt"},
+             {{"abc.txt", kLetter}},
+             {{"abc.txt", kLetter}, {"abcsw.txt", kLetterSw}}},
+        Case{"EmptyInputGivesEmptyFile",
+             {"empty.txt"},
+             {{"empty.txt", ""}},
+             {{"empty.txt", ""}, {"emptysw.txt", ""}}},
+        Case{"LineEndsBecomeCrLf",
+             {"e.txt"},
+             {{"e.txt",
+               "a\rb\nc\r\n\r\nd\x1A"
+               "after\r\n"}},
+             {{"e.txt",
+               "a\rb\nc\r\n\r\nd\x1A"
+               "after\r\n"},
+              {"esw.txt", "a\r\nb\r\nc\r\n\r\nd\r\n"}}},
+        // An LF-only text keeps its lines: read literally it would be one line cut at 100.
+        Case{"LoneLfEndsLine",
+             {"unix.txt"},
+             {{"unix.txt", std::string(60, '\xA0') + "\n" + std::string(60, '\xE0') + "\n"}},
+             {{"unix.txt", std::string(60, '\xA0') + "\n" + std::string(60, '\xE0') + "\n"},
+              {"unixsw.txt", std::string(60, '\xE0') + "\r\n" + std::string(60, '\xF0') + "\r\n"}}},
+        Case{"LongLineCut",
+             {"l.txt"},
+             {{"l.txt", std::string(150, '\x9E') + "\r\nz"}},
+             {{"l.txt", std::string(150, '\x9E') + "\r\nz"},
+              {"lsw.txt",
+               [] {
+                 std::string s;
+                 for (int i = 0; i < 20; ++i) s += "\\yen ";
+                 return s + "\r\nz\r\n";
+               }()}}},
+        Case{"ReplacesExistingOutput",
+             {"abc.txt"},
+             {{"abc.txt", "a\r\n"}, {"abcsw.txt", std::string(500, 'o')}},
+             {{"abc.txt", "a\r\n"}, {"abcsw.txt", "a\r\n"}}},
+        Case{"FurtherParametersIgnored",
+             {"abc.txt", "x.txt", "y"},
+             {{"abc.txt", kLetter}},
+             {{"abc.txt", kLetter}, {"abcsw.txt", kLetterSw}}},
+        Case{"CaseKeptSwLower",
+             {"PAPER.TEX"},
+             {{"PAPER.TEX", "A\r\n"}},
+             {{"PAPER.TEX", "A\r\n"}, {"PAPERsw.TEX", "A\r\n"}}},
+        Case{"SixCharactersBeforeDot",
+             {"abcdefgh.tex"},
+             {{"abcdefgh.tex", "x"}},
+             {{"abcdefgh.tex", "x"}, {"abcdefsw.tex", "x\r\n"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Names: only the file-name part is looked at, and every name is used whole.
+INSTANTIATE_TEST_SUITE_P(
+    Names, Program,
+    testing::Values(
+        // Read literally, this would write docs/lsw.txt.
+        Case{"DirectoryPartKept",
+             {"docs/letter.txt"},
+             {{"docs", kDir}, {"docs/letter.txt", "x"}},
+             {{"docs", kDir}, {"docs/letter.txt", "x"}, {"docs/lettersw.txt", "x\r\n"}}},
+        Case{"AbsolutePath",
+             {"@/home/user/docs/letter.txt"},
+             {{"home/user/docs", kDir}, {"home/user/docs/letter.txt", "x"}},
+             {{"home", kDir},
+              {"home/user", kDir},
+              {"home/user/docs", kDir},
+              {"home/user/docs/letter.txt", "x"},
+              {"home/user/docs/lettersw.txt", "x\r\n"}}},
+        // Read literally, the '.' of the directory would give v1sw.2/readme.
+        Case{"DotInDirectoryIgnored",
+             {"v1.2/readme"},
+             {{"v1.2", kDir}, {"v1.2/readme", "x"}},
+             {{"v1.2", kDir}, {"v1.2/readme", "x"}, {"v1.2/readmesw", "x\r\n"}}},
+        Case{"NoDotShortName", {"ab"}, {{"ab", "x"}}, {{"ab", "x"}, {"absw", "x\r\n"}}},
+        Case{"NoDotLongName",
+             {"abcdefgh"},
+             {{"abcdefgh", "x"}},
+             {{"abcdefgh", "x"}, {"abcdefsw", "x\r\n"}}},
+        // Read literally, these names would be cut at 79 or 100 characters.
+        Case{"LongNameUsedWhole",
+             {"ab." + std::string(120, 'x')},
+             {{"ab." + std::string(120, 'x'), "x"}},
+             {{"ab." + std::string(120, 'x'), "x"}, {"absw." + std::string(120, 'x'), "x\r\n"}}},
+        Case{"LongDirectoryUsedWhole",
+             {std::string(120, 'd') + "/a.txt"},
+             {{std::string(120, 'd'), kDir}, {std::string(120, 'd') + "/a.txt", "x"}},
+             {{std::string(120, 'd'), kDir},
+              {std::string(120, 'd') + "/a.txt", "x"},
+              {std::string(120, 'd') + "/asw.txt", "x\r\n"}}},
+        Case{"StandardInputGivesSw",
+             {},
+             {{"in", kLetter}},
+             {{"in", kLetter}, {"sw", kLetterSw}},
+             0,
+             "",
+             "in"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Stops: the report on standard output, its number as the exit code, the input untouched
+// and nothing created.
+INSTANTIATE_TEST_SUITE_P(
+    Stops, Program,
+    testing::Values(Case{"MissingInput", {"nothere.txt"}, {}, {}, 2, Report(2, "0010")},
+                    Case{"MissingDirectory", {"nodir/a.txt"}, {}, {}, 3, Report(3, "0010")},
+                    Case{"InputIsDirectory",
+                         {"abc.txt"},
+                         {{"abc.txt", kDir}},
+                         {{"abc.txt", kDir}},
+                         5,
+                         Report(5, "0010")},
+                    Case{"OutputNotCreatable",
+                         {"abc.txt"},
+                         {{"abc.txt", "a"}, {"abcsw.txt", kDir}},
+                         {{"abc.txt", "a"}, {"abcsw.txt", kDir}},
+                         5,
+                         Report(5, "0020")},
+                    // The derived name is the input's own: it must not be emptied.
+                    Case{"OutputNameIsInput",
+                         {"abcdefsw.txt"},
+                         {{"abcdefsw.txt", kLetter}},
+                         {{"abcdefsw.txt", kLetter}},
+                         5,
+                         Report(5, "0020")},
+                    Case{"OutputIsInputThroughSymlink",
+                         {"a.txt"},
+                         {{"a.txt", kLetter}, {"asw.txt", Link("a.txt")}},
+                         {{"a.txt", kLetter}, {"asw.txt", Link("a.txt")}},
+                         5,
+                         Report(5, "0020")},
+                    Case{"OutputIsInputThroughHardLink",
+                         {"a.txt"},
+                         {{"a.txt", kLetter}, {"asw.txt", "=> a.txt"}},
+                         {{"a.txt", kLetter}, {"asw.txt", kLetter}},
+                         5,
+                         Report(5, "0020")},
+                    Case{"StandardInputIsSw",
+                         {},
+                         {{"sw", kLetter}},
+                         {{"sw", kLetter}},
+                         5,
+                         Report(5, "0020"),
+                         "sw"},
+                    Case{"DiskFull",
+                         {"abc.txt"},
+                         {{"abc.txt", kLetter}, {"abcsw.txt", Link("/dev/full")}},
+                         {{"abc.txt", kLetter}, {"abcsw.txt", Link("/dev/full")}},
+                         101,
+                         Report(101, "0050")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgramSample, LetterBecomesItsGoldenCopy) {
+  testing_util::TempDir dir;
+  std::string letter = testing_util::ReadFile(fs::path(CYRIN_EXAMPLES) / "letter.txt");
+  ASSERT_FALSE(letter.empty());
+  testing_util::WriteFile(dir / "letter.txt", letter);
+  testing_util::RunResult r = testing_util::RunProgram(CYRIN_PATH, {"letter.txt"}, dir.path());
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(SameBytes(testing_util::ReadFile(dir / "lettersw.txt"),
+                        testing_util::ReadFile(fs::path(CYRIN_GOLDEN) / "lettersw.txt")));
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// RecodeLine: every byte value, the letters by name, the four substitute forms and the
+// cut at 100 bytes.
+#include "recode_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cp866.h"
+#include "test_bytes.h"
+
+namespace {
+
+using cyrin::RecodeLine;
+using cyrin_test::SameBytes;
+using cyrin_test::Str;
+
+std::string Recode(std::string_view in) {
+  return Str(RecodeLine(dos::AsBytes(in)));
+}
+
+// The rule and its exceptions as the letter convention states them, written apart from
+// the code's table so that one can catch the other.
+struct Range {
+  unsigned first, last, out_first;
+};
+constexpr Range kMoved[] = {{0x80, 0x9F, 0xC0}, {0xA0, 0xAF, 0xE0}, {0xE0, 0xEF, 0xF0}};
+struct Form {
+  unsigned in;
+  const char* out;
+  std::size_t size;
+};
+constexpr Form kForms[] = {
+    {0x97, "\x21\x60", 2},              // Ч
+    {0x9E, "\x5C\x79\x65\x6E\x20", 5},  // Ю
+    {0xE7, "\x3F\x60", 2},              // ч
+    {0xEE, "\x7F", 1},                  // ю
+};
+
+std::string Expected(unsigned b) {
+  for (const Form& f : kForms)
+    if (f.in == b) return std::string(f.out, f.size);
+  for (const Range& r : kMoved)
+    if (b >= r.first && b <= r.last)
+      return std::string(1, static_cast<char>(r.out_first + b - r.first));
+  return std::string(1, static_cast<char>(b));
+}
+
+TEST(RecodeLine, EveryByteAlone) {
+  for (unsigned b = 0; b < 256; ++b) {
+    std::string in(1, static_cast<char>(b));
+    EXPECT_TRUE(SameBytes(Recode(in), Expected(b))) << "byte 0x" << std::hex << b;
+  }
+}
+
+TEST(RecodeLine, HighBytesInOneLine) {
+  // 0x80..0xE3, 100 bytes: the forms of Ч and Ю make 105 bytes of it, cut at 100.
+  std::string in, want;
+  for (unsigned b = 0x80; b < 0x80 + 100; ++b) in += static_cast<char>(b), want += Expected(b);
+  ASSERT_EQ(want.size(), 105u);
+  EXPECT_TRUE(SameBytes(Recode(in), want.substr(0, 100)));
+}
+
+TEST(RecodeLine, AlphabetBecomesCp1251ButFourLetters) {
+  // The 64 letters in alphabet order; in CP1251 they are 0xC0..0xFF in one run.
+  auto alphabet = dos::Cp866(u8"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя");
+  ASSERT_EQ(alphabet.size, 64u);
+  std::string want;
+  for (unsigned c = 0xC0; c <= 0xFF; ++c) {
+    switch (c) {
+      case 0xD7:
+        want += "!`";
+        break;  // Ч
+      case 0xDE:
+        want += "\\yen ";
+        break;  // Ю
+      case 0xF7:
+        want += "?`";
+        break;  // ч
+      case 0xFE:
+        want += "\x7F";
+        break;  // ю
+      default:
+        want += static_cast<char>(c);
+    }
+  }
+  EXPECT_TRUE(SameBytes(Str(RecodeLine(alphabet)), want));
+}
+
+struct Case {
+  const char* name;
+  std::string in, want;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RecodeCases : public testing::TestWithParam<Case> {};
+
+TEST_P(RecodeCases, GivesExactBytes) {
+  EXPECT_TRUE(SameBytes(Recode(GetParam().in), GetParam().want));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RecodeCases,
+    testing::Values(Case{"Empty", "", ""},
+                    Case{"Privet", "\x8F\xE0\xA8\xA2\xA5\xE2", "\xCF\xF0\xE8\xE2\xE5\xF2"},
+                    Case{"CheAYu", "\x97\xA0\xEE", "\x21\x60\xE0\x7F"},  // Ч а ю
+                    Case{"YuLYa", "\x9E\xAB\xEF", "\\yen \xEB\xFF"},     // Ю л я
+                    Case{"YoStaysYo", "\xF0\xF1", "\xF0\xF1"},           // Ё ё, outside
+                    Case{"RawDelPasses",
+                         "a\x7F"
+                         "b",
+                         "a\x7F"
+                         "b"},  // same as a recoded ю
+                    Case{"Cp1251CodesOfTheFourPass", "\xD7\xDE\xF7\xFE", "\xD7\xDE\xF7\xFE"},
+                    Case{"FormsInInputNotEscaped", "?`!`\\yen %{}", "?`!`\\yen %{}"},
+                    Case{"ControlBytesPass", std::string("\t\n\0\x1B", 4),
+                         std::string("\t\n\0\x1B", 4)},
+                    Case{"BoxDrawingPasses", "\xB0\xC4\xDF", "\xB0\xC4\xDF"},
+                    Case{"SignsAfterLettersPass", "\xF2\xF8\xFF", "\xF2\xF8\xFF"},
+                    Case{"RangeEdges", "\x80\x9F\xA0\xAF\xE0\xEF", "\xC0\xDF\xE0\xEF\xF0\xFF"},
+                    Case{"JustOutsideRanges", "\x7E\xB0\xDF\xF0", "\x7E\xB0\xDF\xF0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The cut at 100 bytes: the replacement that crosses byte 100 is cut after it, later ones
+// are dropped.
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, RecodeCases,
+    testing::Values(
+        Case{"HundredYuFillExactly", std::string(100, '\x9E'),
+             [] {
+               std::string s;
+               for (int i = 0; i < 20; ++i) s += "\\yen ";
+               return s;
+             }()},
+        Case{"CheCutAfterFirstByte", std::string(99, 'A') + "\x97", std::string(99, 'A') + "!"},
+        Case{"YuCutAndLaterDropped", std::string(98, 'A') + "\x9E\xA0",
+             std::string(98, 'A') + "\\y"},
+        Case{"YuEndingOnByteHundred",
+             std::string(95, 'A') + "\x9E"
+                                    "x",
+             std::string(95, 'A') + "\\yen "},
+        Case{"CheEndingOnByteHundredThenDropped", std::string(98, 'a') + "\xE7\xA0",
+             std::string(98, 'a') + "?`"},
+        Case{"HundredPlainBytesUnchanged", std::string(100, 'z'), std::string(100, 'z')},
+        Case{"YuSpreadOverTheLine", std::string(50, '\x9E'),
+             [] {
+               std::string s;
+               for (int i = 0; i < 20; ++i) s += "\\yen ";
+               return s;
+             }()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
