@@ -53,7 +53,7 @@ class ShortString {
   }
   void Append(Bytes b) {
     std::size_t n = std::min(b.size(), N - len_);
-    if (n) std::memcpy(buf_.data() + len_, b.data(), n);
+    if (n) std::memmove(buf_.data() + len_, b.data(), n);  // b may be a piece of this string
     len_ += n;
   }
   void Append(Byte c) {
@@ -93,9 +93,11 @@ class ShortString {
   // Puts text in front, keeping the first N bytes of the result.
   void Prepend(Bytes text) {
     std::size_t n = std::min(text.size(), N);
+    std::array<Byte, N> front;  // text may be a piece of this string, which is about to move
+    if (n) std::memcpy(front.data(), text.data(), n);
     std::size_t keep = std::min(len_, N - n);
     std::memmove(buf_.data() + n, buf_.data(), keep);
-    std::memcpy(buf_.data(), text.data(), n);
+    if (n) std::memcpy(buf_.data(), front.data(), n);
     len_ = n + keep;
   }
 

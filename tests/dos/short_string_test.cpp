@@ -1,0 +1,124 @@
+// ShortString at its edges: lengths 0, N-1, N and N+1, pieces and probes past the end, the
+// search that finds nothing, and texts that come from the string itself.
+#include "short_string.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr std::size_t kN = 4;
+using S = dos::ShortString<kN>;
+
+std::string Str(dos::Bytes b) {
+  return std::string(dos::AsChars(b));
+}
+
+// Storing or appending n bytes keeps min(n, N) of them, whichever way they arrive.
+TEST(ShortString, KeepsTheFirstNBytes) {
+  const std::string src = "abcdefgh";
+  for (std::size_t n : {std::size_t{0}, kN - 1, kN, kN + 1}) {
+    std::string want = src.substr(0, std::min(n, kN));
+    SCOPED_TRACE("n = " + std::to_string(n));
+
+    EXPECT_EQ(Str(S(src.substr(0, n)).View()), want);
+
+    S assigned("zz");
+    assigned.Assign(dos::AsBytes(src.substr(0, n)));
+    EXPECT_EQ(Str(assigned), want);
+
+    S appended;
+    appended.Append(dos::AsBytes(src.substr(0, n)));
+    EXPECT_EQ(Str(appended), want);
+
+    S by_byte;
+    for (std::size_t i = 0; i < n; ++i) by_byte.Append(static_cast<dos::Byte>(src[i]));
+    EXPECT_EQ(Str(by_byte), want);
+    EXPECT_EQ(by_byte.Room(), kN - want.size());
+
+    S grown;
+    for (std::size_t i = 0; i < n; ++i) *grown.End() = 'x', grown.Grow(1);
+    EXPECT_EQ(grown.Length(), want.size());
+  }
+}
+
+TEST(ShortString, AppendToFullOrNearlyFull) {
+  S s("abc");
+  s.Append(dos::AsBytes("de"));  // N-1 + 2: one fits
+  EXPECT_EQ(Str(s), "abcd");
+  s.Append(dos::AsBytes("x"));
+  s.Append('y');
+  EXPECT_EQ(Str(s), "abcd");
+  EXPECT_EQ(s.Room(), 0u);
+  s.Grow(3);
+  EXPECT_EQ(s.Length(), kN);
+}
+
+TEST(ShortString, PiecesPastTheEndGiveWhatExists) {
+  S s("abcd");
+  EXPECT_EQ(Str(s.Piece(1, 4)), "abcd");
+  EXPECT_EQ(Str(s.Piece(3, 5)), "cd");
+  EXPECT_EQ(Str(s.Piece(4, 1)), "d");
+  EXPECT_EQ(Str(s.Piece(5, 1)), "");
+  EXPECT_EQ(Str(s.Piece(0, 2)), "");
+  EXPECT_EQ(Str(s.Piece(2, 0)), "");
+  EXPECT_EQ(Str(S().Piece(1, 1)), "");
+  EXPECT_EQ(s.At(0), 0);
+  EXPECT_EQ(s.At(4), 'd');
+  EXPECT_EQ(s.At(5), 0);
+  EXPECT_EQ(S().Last(), 0);
+  EXPECT_TRUE(s.HasAt(3, "cd"));
+  EXPECT_FALSE(s.HasAt(3, "cde"));  // what exists is shorter than the text
+  EXPECT_FALSE(s.HasAt(5, "d"));
+  EXPECT_TRUE(s.HasAt(5, ""));
+}
+
+TEST(ShortString, SearchGivesFirstPositionOrZero) {
+  S s("abab");
+  EXPECT_EQ(s.Find(dos::AsBytes("ab")), 1u);
+  EXPECT_EQ(s.Find(dos::AsBytes("ab"), 2), 3u);
+  EXPECT_EQ(s.Find(dos::AsBytes("ab"), 4), 0u);  // would reach past the end
+  EXPECT_EQ(s.Find(dos::AsBytes("ba")), 2u);
+  EXPECT_EQ(s.Find(dos::AsBytes("c")), 0u);
+  EXPECT_EQ(s.Find('b', 4), 4u);
+  EXPECT_EQ(s.Find('b', 5), 0u);
+  EXPECT_EQ(s.Find('a', 0), 0u);
+  EXPECT_EQ(S().Find('a'), 0u);
+}
+
+TEST(ShortString, DeleteTruncatePrepend) {
+  S s("abcd");
+  s.Delete(2, 2);
+  EXPECT_EQ(Str(s), "ad");
+  s.Delete(2, 9);  // as many as exist
+  EXPECT_EQ(Str(s), "a");
+  s.Delete(2, 1);  // past the end: nothing
+  s.Delete(0, 1);
+  EXPECT_EQ(Str(s), "a");
+  s.Prepend(dos::AsBytes("xyz"));
+  EXPECT_EQ(Str(s), "xyza");
+  s.Prepend(dos::AsBytes("1"));  // the end falls off
+  EXPECT_EQ(Str(s), "1xyz");
+  s.Prepend(dos::Bytes());
+  EXPECT_EQ(Str(s), "1xyz");
+  s.Prepend(dos::AsBytes("123456"));
+  EXPECT_EQ(Str(s), "1234");
+  s.Truncate(9);
+  EXPECT_EQ(Str(s), "1234");
+  s.Truncate(1);
+  EXPECT_EQ(Str(s), "1");
+}
+
+// A text taken from the string itself: a line := a piece of the same line.
+TEST(ShortString, TextFromItself) {
+  S s("abcd");
+  s.Assign(s.Piece(2, 3));
+  EXPECT_EQ(Str(s), "bcd");
+  s.Append(s.View());
+  EXPECT_EQ(Str(s), "bcdb");
+  s.Prepend(s.Piece(3, 2));
+  EXPECT_EQ(Str(s), "dbbc");
+}
+
+}  // namespace
