@@ -1,25 +1,17 @@
-// The stop paths of the DOS stand-in.
+// The stop paths shared by every platform: the report, the stop hooks, Ctrl-Break.
 #include "runtime.h"
 
-#include <errno.h>
 #include <signal.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <string>
+#include <cstdio>
+
+#include "runtime_platform.h"
 
 namespace dos {
 namespace {
 
 volatile sig_atomic_t break_pending = 0;
 StopHook* hooks = nullptr;
-
-void OnInterrupt(int) {
-  break_pending = 1;
-}
 
 void RunStopHooks(bool breaking) {
   // A hook that fails must not bring us back here.
@@ -28,94 +20,24 @@ void RunStopHooks(bool breaking) {
   for (; h; h = h->next_hook) h->AtStop(breaking);
 }
 
-void WriteAll(int fd, const char* p, size_t n) {
-  while (n) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-}
-
-bool ParentMissing(const char* name) {
-  std::string dir(name);
-  size_t slash = dir.find_last_of('/');
-  if (slash == std::string::npos) return false;
-  dir.resize(slash == 0 ? 1 : slash);
-  struct stat st;
-  return ::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
-}
-
 }  // namespace
 
-int DosError(int os_error, Op op, const char* name) {
-  switch (os_error) {
-    case ENOENT:
-      return name && ParentMissing(name) ? 3 : 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-    case ETXTBSY:
-    case EEXIST:
-      return 5;
-    case EBADF:
-      return 6;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return 101;
-    case ENXIO:
-    case ENODEV:
-    case ENOMEDIUM:
-      return 152;  // drive not ready
-    case EIO:
-      return op == Op::kWrite || op == Op::kClose ? 160 : 161;  // write fault, read fault
-    default:
-      switch (op) {
-        case Op::kRead:
-        case Op::kEndTest:
-          return 100;  // disk read error
-        case Op::kWrite:
-        case Op::kClose:
-          return 101;  // disk write error
-        default:
-          return 5;
-      }
-  }
+void NoteBreak() {
+  break_pending = 1;
 }
 
 void RunError(int code, Op op) {
   RunStopHooks(false);
   char line[64];
-  int n = snprintf(line, sizeof line, "Runtime error %03d at 0000:%04X.\r\n", code & 0xFF,
-                   static_cast<unsigned>(op));
-  WriteAll(STDOUT_FILENO, line, static_cast<size_t>(n));
-  _exit(code & 0xFF);
+  int n = std::snprintf(line, sizeof line, "Runtime error %03d at 0000:%04X.\r\n", code & 0xFF,
+                        static_cast<unsigned>(op));
+  WriteStandardOutput(line, static_cast<std::size_t>(n));
+  ExitNow(code & 0xFF);
 }
 
 void Break() {
   RunStopHooks(true);
-  _exit(255);
-}
-
-void InstallBreakHandler() {
-  struct sigaction sa;
-  memset(&sa, 0, sizeof sa);
-  sa.sa_handler = OnInterrupt;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns and notices the break
-  sigaction(SIGINT, &sa, nullptr);
-  // A closed pipe is a write failure to report, not a silent death.
-  signal(SIGPIPE, SIG_IGN);
+  ExitNow(255);
 }
 
 bool BreakPending() {

@@ -1,10 +1,7 @@
-// Line reading and block-buffered line writing over files of this platform.
+// Line reading and block-buffered line writing over any byte source and sink.
 #include "text_file.h"
 
 #include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstring>
@@ -136,58 +133,6 @@ void TextWriter::AtStop(bool) {
     if (w <= 0) return;
     done += static_cast<std::size_t>(w);
   }
-}
-
-DiskFile::~DiskFile() {
-  if (owned_ && fd_ >= 0) ::close(fd_);
-}
-
-void DiskFile::OpenRead(std::string_view name) {
-  if (name.empty()) {
-    fd_ = STDIN_FILENO;
-    return;
-  }
-  std::string path(name);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RunError(DosError(errno, Op::kOpen, path.c_str()), Op::kOpen);
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) RunError(5, Op::kOpen);
-  fd_ = fd;
-  owned_ = true;
-}
-
-void DiskFile::Create(std::string_view name, const DiskFile* guard) {
-  if (name.empty()) {
-    fd_ = STDOUT_FILENO;
-    return;
-  }
-  std::string path(name);
-  struct stat in, out;
-  if (guard && guard->fd_ >= 0 && ::fstat(guard->fd_, &in) == 0 &&
-      ::stat(path.c_str(), &out) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
-    RunError(5, Op::kCreate);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) RunError(DosError(errno, Op::kCreate, path.c_str()), Op::kCreate);
-  fd_ = fd;
-  owned_ = true;
-}
-
-long DiskFile::Read(Byte* buf, std::size_t n) {
-  ssize_t r = ::read(fd_, buf, n);
-  return r < 0 ? -errno : static_cast<long>(r);
-}
-
-long DiskFile::Write(const Byte* buf, std::size_t n) {
-  ssize_t w = ::write(fd_, buf, n);
-  return w < 0 ? -errno : static_cast<long>(w);
-}
-
-int DiskFile::Close() {
-  if (!owned_ || fd_ < 0) return 0;
-  int rc = ::close(fd_);
-  fd_ = -1;
-  owned_ = false;
-  return rc < 0 && errno != EINTR ? -errno : 0;
 }
 
 }  // namespace dos

@@ -94,28 +94,4 @@ class TextWriter : StopHook {
   Byte buf_[kBufferSize];
 };
 
-// A file of this platform, opened or created by name.
-class DiskFile final : public ByteSource, public ByteSink {
- public:
-  DiskFile() = default;
-  DiskFile(const DiskFile&) = delete;
-  DiskFile& operator=(const DiskFile&) = delete;
-  ~DiskFile();
-
-  // Opens name for reading; an empty name is the standard input. Stops the run on failure.
-  void OpenRead(std::string_view name);
-  // Creates name anew, replacing a file of that name; an empty name is the standard output.
-  // When the name leads to the very file that guard reads, nothing is created and the run
-  // stops with error 005: creating it would destroy the input. Stops the run on failure.
-  void Create(std::string_view name, const DiskFile* guard);
-
-  long Read(Byte* buf, std::size_t n) override;
-  long Write(const Byte* buf, std::size_t n) override;
-  int Close() override;
-
- private:
-  int fd_ = -1;
-  bool owned_ = false;
-};
-
 }  // namespace dos

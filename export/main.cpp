@@ -4,6 +4,7 @@
 //   cyrout file [style | ?] [y]
 #include "command_line.h"
 #include "console.h"
+#include "disk_file.h"
 #include "exporter.h"
 #include "runtime.h"
 #include "text_file.h"

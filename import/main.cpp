@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "command_line.h"
 #include "console.h"
+#include "disk_file.h"
 #include "driver.h"
 #include "runtime.h"
 #include "text_file.h"

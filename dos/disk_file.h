@@ -1,0 +1,35 @@
+// Files of this platform by name, as the text files' byte source and sink.
+#pragma once
+
+#include <string_view>
+
+#include "text_file.h"
+
+namespace dos {
+
+// A file of this platform, opened or created by name.
+class DiskFile final : public ByteSource, public ByteSink {
+ public:
+  DiskFile() = default;
+  DiskFile(const DiskFile&) = delete;
+  DiskFile& operator=(const DiskFile&) = delete;
+  ~DiskFile();
+
+  // Opens name for reading; an empty name is the standard input. Stops the run on failure.
+  void OpenRead(std::string_view name);
+  // Creates name anew, replacing a file of that name; an empty name is the standard output.
+  // When the name leads to the very file that guard reads, nothing is created and the run
+  // stops with error 005: creating it would destroy the input. Stops the run on failure.
+  void Create(std::string_view name, const DiskFile* guard);
+
+  long Read(Byte* buf, std::size_t n) override;
+  long Write(const Byte* buf, std::size_t n) override;
+  int Close() override;
+
+ private:
+  // The platform's handle: a descriptor here, a HANDLE's bits on Windows.
+  long long handle_ = -1;
+  bool owned_ = false;
+};
+
+}  // namespace dos

@@ -1,0 +1,101 @@
+// The platform side of the stops on a POSIX system: OS error numbers, Ctrl-Break as
+// SIGINT, standard output and the exit itself.
+#include <errno.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "runtime.h"
+#include "runtime_platform.h"
+
+namespace dos {
+namespace {
+
+void OnInterrupt(int) {
+  NoteBreak();
+}
+
+bool ParentMissing(const char* name) {
+  std::string dir(name);
+  size_t slash = dir.find_last_of('/');
+  if (slash == std::string::npos) return false;
+  dir.resize(slash == 0 ? 1 : slash);
+  struct stat st;
+  return ::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int DosError(int os_error, Op op, const char* name) {
+  switch (os_error) {
+    case ENOENT:
+      return name && ParentMissing(name) ? 3 : 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+    case EEXIST:
+      return 5;
+    case EBADF:
+      return 6;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return 101;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+      return 152;  // drive not ready
+    case EIO:
+      return op == Op::kWrite || op == Op::kClose ? 160 : 161;  // write fault, read fault
+    default:
+      switch (op) {
+        case Op::kRead:
+        case Op::kEndTest:
+          return 100;  // disk read error
+        case Op::kWrite:
+        case Op::kClose:
+          return 101;  // disk write error
+        default:
+          return 5;
+      }
+  }
+}
+
+void InstallBreakHandler() {
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sa.sa_handler = OnInterrupt;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns and notices the break
+  sigaction(SIGINT, &sa, nullptr);
+  // A closed pipe is a write failure to report, not a silent death.
+  signal(SIGPIPE, SIG_IGN);
+}
+
+void WriteStandardOutput(const char* p, std::size_t n) {
+  while (n) {
+    ssize_t w = ::write(STDOUT_FILENO, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+void ExitNow(int code) {
+  _exit(code);
+}
+
+}  // namespace dos
