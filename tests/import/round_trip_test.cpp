@@ -1,0 +1,76 @@
+// cyrin and then cyrout give back the CP866 text that went in, for any text made of
+// letters, digits, blanks and punctuation that neither filter treats as markup, in lines
+// short enough that cyrout neither joins nor wraps them.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "test_bytes.h"
+#include "test_util.h"
+
+namespace {
+
+using cyrin_test::SameBytes;
+
+// The 64 letters А..я of CP866, the digits, the blank and the ASCII punctuation without
+// the backslash, "%" and braces. Ё and ё are left out: they are outside the letter
+// convention, so cyrin passes them on and cyrout reads them as р and с.
+std::string Alphabet() {
+  std::string a;
+  for (int b = 0x80; b <= 0xAF; ++b) a += static_cast<char>(b);
+  for (int b = 0xE0; b <= 0xEF; ++b) a += static_cast<char>(b);
+  a += "0123456789 ";
+  for (char c : std::string("!\"#$&'()*+,-./:;<=>?@[]^_`|~")) a += c;
+  return a;
+}
+
+// The recoded length of a CP866 line: Ю becomes five bytes, Ч and ч two.
+std::size_t RecodedLength(const std::string& line) {
+  std::size_t n = 0;
+  for (char c : line) n += c == '\x9E' ? 5 : c == '\x97' || c == '\xE7' ? 2 : 1;
+  return n;
+}
+
+// A text of up to 30 lines, CR LF after each; no line holds "?`" or "!`", has 80 bytes or
+// more, or grows past 100 bytes in cyrin.
+std::string RandomText(std::mt19937& rng) {
+  static const std::string alphabet = Alphabet();
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), lines(1, 30),
+      length(0, 79);
+  std::string text;
+  for (std::size_t l = lines(rng); l > 0; --l) {
+    std::string line;
+    for (std::size_t n = length(rng); line.size() < n;) {
+      char c = alphabet[pick(rng)];
+      if (c == '`' && !line.empty() && (line.back() == '?' || line.back() == '!')) continue;
+      if (RecodedLength(line + c) > 100) break;
+      line += c;
+    }
+    text += line + "\r\n";
+  }
+  return text;
+}
+
+TEST(RoundTrip, CyrinThenCyroutGivesTheTextBack) {
+#ifndef CYROUT_PATH
+  GTEST_SKIP() << "the cyrout program is not part of this build";
+#else
+  std::mt19937 rng(20240229);
+  for (int trial = 0; trial < 100; ++trial) {
+    std::string text = RandomText(rng);
+    testing_util::TempDir dir;
+    testing_util::WriteFile(dir / "text.txt", text);
+    testing_util::RunResult in = testing_util::RunProgram(CYRIN_PATH, {"text.txt"}, dir.path());
+    ASSERT_EQ(in.exit_code, 0) << in.out;
+    testing_util::RunResult out =
+        testing_util::RunProgram(CYROUT_PATH, {"textsw.txt", "?", "y"}, dir.path());
+    ASSERT_EQ(out.exit_code, 0) << out.out;
+    // cyrout starts its output with an empty line.
+    ASSERT_TRUE(SameBytes(testing_util::ReadFile(dir / "output.tex"), "\r\n" + text))
+        << "trial " << trial;
+  }
+#endif
+}
+
+}  // namespace
