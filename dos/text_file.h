@@ -38,7 +38,7 @@ class ByteSink {
   ~ByteSink() = default;
 };
 
-class TextReader {
+class TextReader final {
  public:
   explicit TextReader(ByteSource& source) : source_(source) {}
   TextReader(const TextReader&) = delete;
@@ -68,7 +68,7 @@ class TextReader {
   Byte buf_[kBufferSize];
 };
 
-class TextWriter : StopHook {
+class TextWriter final : StopHook {
  public:
   static constexpr std::size_t kBlock = 128;
 
