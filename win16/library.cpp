@@ -2,6 +2,7 @@
 #include "library.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <utility>
 
@@ -19,10 +20,23 @@ bool Find(void* object, const char* name, Entry& entry, std::string& error) {
   return entry != nullptr;
 }
 
+// As on the platform, a library named without a directory is looked for first in the
+// directory of the program that loads it, then where the dynamic linker looks.
+std::string Locate(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  char program[4096];
+  ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
+  if (n <= 0) return name;
+  std::string beside(program, static_cast<std::size_t>(n));
+  beside.replace(beside.rfind('/') + 1, std::string::npos, name);
+  return access(beside.c_str(), F_OK) == 0 ? beside : name;
+}
+
 }  // namespace
 
-std::unique_ptr<Library> Library::Load(System& system, const std::string& path,
+std::unique_ptr<Library> Library::Load(System& system, const std::string& name,
                                        std::string& error) {
+  std::string path = Locate(name);
   std::unique_ptr<Library> library(new Library(system, path));
   // Binding every import now turns a platform call the host lacks into a load failure.
   library->object_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -16,8 +16,9 @@ class Library {
  public:
   // The loaded library, or nullptr with the reason in error: it cannot be mapped (for one,
   // because the host does not provide a platform call it imports), it lacks the start-up
-  // entry or an export, or its start-up refuses the load.
-  static std::unique_ptr<Library> Load(System& system, const std::string& path, std::string& error);
+  // entry or an export, or its start-up refuses the load. A name without a directory is
+  // looked for beside the running program first.
+  static std::unique_ptr<Library> Load(System& system, const std::string& name, std::string& error);
   ~Library();  // unloads if still loaded
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
