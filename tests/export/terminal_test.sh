@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# cyrout on a real terminal: a detached tmux pane of 80 x 25 in a UTF-8 locale. Checks the
+# screen texts at their columns and rows, their colours, the final line count, that the
+# shell prompt comes back below the screen, and Ctrl-Break while cyrout waits for input.
+#
+#   terminal_test.sh CYROUT
+#
+# Exits 77 (skipped) where tmux or a UTF-8 locale is missing.
+set -euo pipefail
+
+skip=77
+if ! command -v tmux >/dev/null; then
+  echo "SKIPPED: tmux not installed (Debian: tmux)"
+  exit $skip
+fi
+if ! locale -a 2>/dev/null | grep -qix 'c\.utf-\?8'; then
+  echo "SKIPPED: no C.UTF-8 locale"
+  exit $skip
+fi
+# Substrings below count characters, not bytes.
+export LC_ALL=C.UTF-8
+
+case $1 in /*) cyrout=$1 ;; *) cyrout=$PWD/$1 ;; esac
+work=$(mktemp -d "${TMPDIR:-/tmp}/cyrout-tty.XXXXXX")
+sock=$work/tmux.sock
+keep=0
+cleanup() {
+  tmux -S "$sock" kill-server 2>/dev/null || true
+  [ $keep = 1 ] || rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+check() {  # check WHAT GOT WANTED
+  if [ "$2" != "$3" ]; then
+    echo "FAILED: $1: got \"$2\", wanted \"$3\"" >&2
+    failures=$((failures + 1))
+  fi
+}
+give_up() {
+  keep=1
+  echo "FAILED: $*" >&2
+  echo "--- the pane:" >&2
+  tmux -S "$sock" capture-pane -p -t cyr >&2 || true
+  echo "(files kept in $work)" >&2
+  exit 1
+}
+
+cd "$work"
+tmux -S "$sock" -u -f /dev/null new-session -d -x 80 -y 25 -s cyr \
+  "env -i PATH=/usr/bin:/bin HOME='$work' TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+   PS1='$ ' bash --norc --noprofile -i"
+
+screen_rows() { tmux -S "$sock" capture-pane -p -t cyr; }
+colour_rows() { tmux -S "$sock" capture-pane -p -e -t cyr; }
+type_line() { tmux -S "$sock" send-keys -t cyr -l "$1" && tmux -S "$sock" send-keys -t cyr Enter; }
+wait_for() {  # wait_for REGEX: until a row of the pane matches, for 10 s at most
+  local i
+  for ((i = 0; i < 200; i++)); do
+    screen_rows | grep -qE "$1" && return 0
+    sleep 0.05
+  done
+  give_up "waited in vain for \"$1\""
+}
+wait_gone() {  # wait_gone REGEX: until no row of the pane matches
+  local i
+  for ((i = 0; i < 200; i++)); do
+    screen_rows | grep -qE "$1" || return 0
+    sleep 0.05
+  done
+  give_up "\"$1\" did not go away"
+}
+row() { screen_rows | sed -n "$1p"; }
+# The foreground colour of each column of row $1, as the number of its SGR code (39 where
+# none is set), one to a word.
+colours() {
+  local s cur=39 out=() p
+  s=$(colour_rows | sed -n "$1p")
+  while [ -n "$s" ]; do
+    if [[ $s =~ ^$'\e'\[([0-9\;]*)m ]]; then
+      for p in ${BASH_REMATCH[1]//;/ }; do
+        case $p in 0 | 39) cur=39 ;; 3[0-7] | 9[0-7]) cur=$p ;; esac
+      done
+      s=${s:${#BASH_REMATCH[0]}}
+    else
+      out+=("$cur")
+      s=${s:1}
+    fi
+  done
+  echo "${out[@]}"
+}
+# check_colour ROW FROM TO CODE: every column FROM..TO of ROW in colour CODE.
+check_colour() {
+  local c=($(colours "$1")) i
+  for ((i = $2; i <= $3; i++)); do
+    if [ "${c[i - 1]:-39}" != "$4" ]; then
+      check "colour of row $1, column $i" "${c[i - 1]:-39}" "$4"
+      return
+    fi
+  done
+}
+blanks() { printf '%*s' "$1" ''; }
+
+# 1. The screen of a complete run. The input's name is UTF-8, shown as typed; the two
+#    preamble lines are not counted, the two lines after them are.
+name=статья.tex
+printf '\\documentclass{article}\r\n\\begin{document}\r\n\xcf\xf0\xe8\xec\xe5\xf0\r\n\\end{document}\r\n' >"$name"
+type_line "'$cyrout' $name '[12pt]{article}'; echo \"rc1=\$?\""
+wait_for '^rc1='
+r12=$(row 12) r13=$(row 13) r14=$(row 14) r15=$(row 15)
+check "row 12" "$r12" "$(blanks 19)Фильтр: cyrout (Тарвел - от 4.3.98)"
+check "row 13" "$r13" "$(blanks 19)Перевод с коррекцией опций TCI-LaTex-а:"
+check "row 14" "$r14" "$(blanks 21)$name ->  output.tex"
+check "row 15" "${r15:0:31}" "$(blanks 19)Строка номер"
+check "the count at row 15, column 35" "${r15:31}" "   2"
+check "exit code" "$(screen_rows | grep -o '^rc1=[0-9]*')" "rc1=0"
+# The shell carries on below the screen, not on top of it.
+check "first row after the run" "$(screen_rows | grep -n '^rc1=' | cut -d: -f1)" 16
+check "output.tex" "$(iconv -f CP866 -t UTF-8 output.tex | tr -d '\r' | tr '\n' '|')" \
+  '\documentstyle[12pt]{article}|\begin{document}||Пример|\end{document}|'
+# DOS colours 7, 11, 13 and 10 are ANSI 37, 96, 95 and 92.
+check_colour 12 20 26 37   # "Фильтр:"
+check_colour 12 27 34 96   # " cyrout "
+check_colour 12 35 54 37   # "(Тарвел - от 4.3.98)"
+check_colour 13 20 26 37   # "Перевод"
+check_colour 13 27 45 95   # " с коррекцией опций"
+check_colour 13 46 58 37   # " TCI-LaTex-а:"
+check_colour 14 22 46 92   # the file names
+check_colour 15 20 31 37   # "Строка номер"
+check_colour 15 35 35 37   # the count
+
+# 2. More lines than a 16-bit count holds; the count is redrawn now and then, but the
+#    final count is always the one left on the screen.
+(set +o pipefail; yes $'\xd1\xf2\xf0\xee\xea\xe0\r' | head -n 40000 >long.tex)
+type_line "'$cyrout' long.tex '?' y; echo \"rc2=\$?\""
+wait_for '^rc2='
+r13=$(row 13) r15=$(row 15)
+check "row 13, options kept" "$r13" "$(blanks 19)Перевод с сохранением опций TCI-LaTex-а:"
+check "the count of 40000 lines" "${r15:31}" "   40000"
+check "exit code" "$(screen_rows | grep -o '^rc2=[0-9]*')" "rc2=0"
+
+# 3. Ctrl-Break while cyrout waits for the terminal: "^C" (once: the terminal must not
+#    echo it too), exit code 255, and in output.tex only the complete 128-byte blocks of
+#    what had been written. Each typed line is written when the next one has been read.
+rm -f output.tex
+type_line clear
+wait_gone 'Строка номер'
+type_line "'$cyrout'; echo \"rc3=\$?\""
+wait_for 'Строка номер'
+type_line '\begin{document}'
+lines=()
+for i in 1 2 3 4 5 6; do
+  lines+=("line $i of the text typed at the terminal")
+  type_line "${lines[-1]}"
+done
+sleep 1
+tmux -S "$sock" send-keys -t cyr C-c
+wait_for '^rc3='
+check "exit code after Ctrl-Break" "$(screen_rows | grep -o '^rc3=[0-9]*')" "rc3=255"
+check "times ^C is shown" "$(screen_rows | grep -o '\^C' | wc -l)" 1
+{
+  printf '\\documentstyle\r\n\\begin{document}\r\n\r\n'
+  printf '%s\r\n' "${lines[@]:0:5}"
+} >written
+size=$(stat -c %s written)
+[ "$size" -gt 128 ] || give_up "the typed lines make only $size bytes, less than a block"
+check "size of output.tex" "$(stat -c %s output.tex)" $((size / 128 * 128))
+head -c $((size / 128 * 128)) written | cmp -s - output.tex ||
+  check "output.tex" "$(od -c output.tex | head -n 3)" "$(head -c 128 written | od -c | head -n 3)"
+
+if [ $failures != 0 ]; then
+  keep=1
+  echo "--- the last pane:" >&2
+  screen_rows >&2
+  echo "(files kept in $work)" >&2
+  exit 1
+fi
+echo "PASSED: the screen, its colours, the prompt below it and Ctrl-Break on a tmux terminal"
