@@ -108,7 +108,7 @@ Notice FilterMessage(MSG& msg, WORD (&flags)[2], WORD& mode) {
 extern "C" {
 
 // The hook procedure. The system passes the address of the record the task is about to
-// receive; code is handed on untested, as the chain's contract asks.
+// receive. code is not looked at: every call is filtered, and code goes on unchanged.
 LRESULT CALLBACK KBHOOKPROC(int code, WPARAM wParam, LPARAM lParam) {
   Notice notice = FilterMessage(*reinterpret_cast<MSG*>(lParam), ks, bCyr);
   if (notice.message != 0) PostMessage(chwnd, notice.message, notice.wParam, 0);
