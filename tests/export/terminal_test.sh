@@ -90,7 +90,8 @@ colours() {
 }
 # check_colour ROW FROM TO CODE: every column FROM..TO of ROW in colour CODE.
 check_colour() {
-  local c=($(colours "$1")) i
+  local c i
+  read -ra c <<<"$(colours "$1")"
   for ((i = $2; i <= $3; i++)); do
     if [ "${c[i - 1]:-39}" != "$4" ]; then
       check "colour of row $1, column $i" "${c[i - 1]:-39}" "$4"
@@ -104,7 +105,9 @@ blanks() { printf '%*s' "$1" ''; }
 #    preamble lines are not counted, the two lines after them are.
 name=статья.tex
 printf '\\documentclass{article}\r\n\\begin{document}\r\n\xcf\xf0\xe8\xec\xe5\xf0\r\n\\end{document}\r\n' >"$name"
-type_line "'$cyrout' $name '[12pt]{article}'; echo \"rc1=\$?\""
+# The marker rc1= is typed split, so that only the shell's output matches ^rc1=.
+type_line "c='$cyrout'"
+type_line "\"\$c\" $name '[12pt]{article}'; echo \"r\"\"c1=\$?\""
 wait_for '^rc1='
 r12=$(row 12) r13=$(row 13) r14=$(row 14) r15=$(row 15)
 check "row 12" "$r12" "$(blanks 19)Фильтр: cyrout (Тарвел - от 4.3.98)"
@@ -131,7 +134,7 @@ check_colour 15 35 35 37   # the count
 # 2. More lines than a 16-bit count holds; the count is redrawn now and then, but the
 #    final count is always the one left on the screen.
 (set +o pipefail; yes $'\xd1\xf2\xf0\xee\xea\xe0\r' | head -n 40000 >long.tex)
-type_line "'$cyrout' long.tex '?' y; echo \"rc2=\$?\""
+type_line "\"\$c\" long.tex '?' y; echo \"r\"\"c2=\$?\""
 wait_for '^rc2='
 r13=$(row 13) r15=$(row 15)
 check "row 13, options kept" "$r13" "$(blanks 19)Перевод с сохранением опций TCI-LaTex-а:"
@@ -144,7 +147,7 @@ check "exit code" "$(screen_rows | grep -o '^rc2=[0-9]*')" "rc2=0"
 rm -f output.tex
 type_line clear
 wait_gone 'Строка номер'
-type_line "'$cyrout'; echo \"rc3=\$?\""
+type_line "\"\$c\"; echo \"r\"\"c3=\$?\""
 wait_for 'Строка номер'
 type_line '\begin{document}'
 lines=()
