@@ -57,34 +57,37 @@ constexpr Ligature kLigatures[] = {
 // Name rules, tried at the character after a backslash. A rule's name is compared with the
 // same number of characters there, and ScanPos moves on by that number; the name may end
 // in a terminator (a blank or a backslash, which go, or "}", which out puts back).
-// Longer names are tried first: the four-character group, then three, then two, as SW's
-// forms nest ("\aa " before "\aa"). Names of one length all differ, so their order within
-// a group does not matter.
+// Longer names are tried first: the four-character group, then three, then two (then the
+// one-letter names), as SW's forms nest ("\aa " before "\aa"). Names of one length all differ, so
+// their order within a group does not matter.
 //   kLetter     append out
 //   kEndPercent append out, and "%" when the name ends the line: a letter whose name has
 //               no terminator there joins the next line, as the "%" of TeX does; inside a
 //               line a "%" would comment out the rest of it
 //   kMathName   append out, only unless the options are kept, and only when the name is
 //               the whole control word (\textbf is not \text)
-enum class Kind : Byte { kLetter, kEndPercent, kMathName };
+//   kShortName  append out, only when a character follows that ends the control word: SW
+//               saves ш before punctuation as "\o." and TeX reads that as \o then "."
+enum class Kind : Byte { kLetter, kEndPercent, kMathName, kShortName };
 struct NameRule {
   std::string_view name;
   std::string_view out;
   Kind kind = Kind::kLetter;
 };
 
-#define L(name, out)         \
-  NameRule {                 \
-    name, out, Kind::kLetter \
-  }
-#define P(name, out)             \
-  NameRule {                     \
-    name, out, Kind::kEndPercent \
-  }
-#define M(name, out)           \
-  NameRule {                   \
-    name, out, Kind::kMathName \
-  }
+// Short makers, so that the table reads one form after another.
+constexpr NameRule L(std::string_view name, std::string_view out) {
+  return {name, out, Kind::kLetter};
+}
+constexpr NameRule P(std::string_view name, std::string_view out) {
+  return {name, out, Kind::kEndPercent};
+}
+constexpr NameRule M(std::string_view name, std::string_view out) {
+  return {name, out, Kind::kMathName};
+}
+constexpr NameRule S(std::string_view name, std::string_view out) {
+  return {name, out, Kind::kShortName};
+}
 
 constexpr NameRule kNamedRules[] = {
     // Four characters.
@@ -112,11 +115,9 @@ constexpr NameRule kNamedRules[] = {
     // "O" takes the same terminators as "o", so that \O\ and \O} are Ш as well.
     L("O ", "\x98"), L("O\\", "\x98"), L("O}", "\x98}"),  // Ш
     L("o ", "\xE8"), L("o\\", "\xE8"), L("o}", "\xE8}"),  // ш
+    // One character, before anything else that ends the control word.
+    S("O", "\x98"), S("o", "\xE8"),  // Ш ш
 };
-
-#undef L
-#undef P
-#undef M
 
 // Accent pairs: an accent character and a Latin letter after the backslash, the CP866
 // letter they stand for (0 where there is no rule). Columns are the base letters.
@@ -256,7 +257,9 @@ bool Exporter::ScanName() {
     const NameRule& r = kNameRules[kRuleIndex.rule[i]];
     if (!InLine.HasAt(at, r.name)) continue;
     const std::size_t last = at + r.name.size() - 1;
-    if (r.kind == Kind::kMathName && (KeepOptions || IsAsciiLetter(InLine.At(last + 1)))) continue;
+    const bool whole_word = !IsAsciiLetter(InLine.At(last + 1));
+    if (r.kind == Kind::kMathName && (KeepOptions || !whole_word)) continue;
+    if (r.kind == Kind::kShortName && (last == len || !whole_word)) continue;
     OutLine.Append(dos::AsBytes(r.out));
     if (r.kind == Kind::kEndPercent && last == len) OutLine.Append('%');
     ScanPos = last + 1;
