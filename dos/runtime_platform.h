@@ -1,9 +1,15 @@
-// What the shared stop paths need of the platform; each platform has its own file.
+// What the shared code needs of the platform; each platform has its own file.
 #pragma once
 
 #include <cstddef>
 
 namespace dos {
+
+// The two OS error numbers that the text files meet by number: a transfer that Ctrl-Break
+// cut short (look for the break, then try again), and a disk with no room left (what a
+// write that wrote nothing means). No other OS error has either number.
+extern const int kInterrupted;
+extern const int kDiskFull;
 
 // Notes a Ctrl-Break; safe to call from a signal handler.
 void NoteBreak();

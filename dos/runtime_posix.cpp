@@ -12,6 +12,10 @@
 #include "runtime_platform.h"
 
 namespace dos {
+
+extern const int kInterrupted = EINTR;
+extern const int kDiskFull = ENOSPC;
+
 namespace {
 
 void OnInterrupt(int) {

@@ -1,10 +1,10 @@
 // Line reading and block-buffered line writing over any byte source and sink.
 #include "text_file.h"
 
-#include <errno.h>
-
 #include <array>
 #include <cstring>
+
+#include "runtime_platform.h"
 
 namespace dos {
 namespace {
@@ -31,7 +31,7 @@ bool TextReader::Fill(Op op) {
     }
     if (n == 0) {
       at_eof_ = true;
-    } else if (n == -EINTR) {
+    } else if (n == -kInterrupted) {
       PollBreak();
     } else {
       RunError(DosError(static_cast<int>(-n), op), op);
@@ -105,10 +105,10 @@ void TextWriter::Drain(std::size_t n) {
   std::size_t done = 0;
   while (done < n) {
     long w = sink_.Write(buf_ + done, n - done);
-    if (w == -EINTR) continue;
+    if (w == -kInterrupted) continue;
     if (w <= 0) {
       failed_ = true;
-      int err = w < 0 ? static_cast<int>(-w) : ENOSPC;
+      int err = w < 0 ? static_cast<int>(-w) : kDiskFull;
       RunError(DosError(err, Op::kWrite), Op::kWrite);
     }
     done += static_cast<std::size_t>(w);
@@ -129,7 +129,7 @@ void TextWriter::AtStop(bool) {
   std::size_t whole = used_ / kBlock * kBlock;
   for (std::size_t done = 0; done < whole;) {
     long w = sink_.Write(buf_ + done, whole - done);
-    if (w == -EINTR) continue;
+    if (w == -kInterrupted) continue;
     if (w <= 0) return;
     done += static_cast<std::size_t>(w);
   }

@@ -17,7 +17,7 @@
 namespace dos {
 
 // Where a text file's bytes come from. Read gives the number of bytes read, 0 at the end,
-// or minus the OS error number.
+// or minus the OS error number (minus kInterrupted when Ctrl-Break cut it short).
 class ByteSource {
  public:
   virtual long Read(Byte* buf, std::size_t n) = 0;
