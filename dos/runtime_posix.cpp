@@ -1,6 +1,7 @@
 // The platform side of the stops on a POSIX system: OS error numbers, Ctrl-Break as
 // SIGINT, standard output and the exit itself.
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -84,8 +85,15 @@ void InstallBreakHandler() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns and notices the break
   sigaction(SIGINT, &sa, nullptr);
-  // A closed pipe is a write failure to report, not a silent death.
+  // A closed pipe and a file-size limit are write failures to report, not silent deaths.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  // Were a standard descriptor closed, the next file opened would take its number, and the
+  // run-time error report would be written into the output.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+      ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+  }
 }
 
 void WriteStandardOutput(const char* p, std::size_t n) {
