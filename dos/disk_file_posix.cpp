@@ -15,6 +15,28 @@ int Fd(long long handle) {
   return static_cast<int>(handle);
 }
 
+// open(2), again after a signal: opening a FIFO waits for its other end, and Ctrl-Break
+// ends that wait as a break, not as a failure to open.
+int OpenFile(const char* path, int flags) {
+  int fd;
+  while ((fd = ::open(path, flags, 0666)) < 0 && errno == EINTR) PollBreak();
+  return fd;
+}
+
+// A directory is no text file, whether it is named or handed over as standard input.
+void RefuseDirectory(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) RunError(5, Op::kOpen);
+}
+
+// A failed write ends the output. A short write before it (a file-size limit, a quota in
+// bytes) may have put part of a block on the disk, where only complete blocks belong.
+void DropPartialBlock(int fd) {
+  off_t at = ::lseek(fd, 0, SEEK_CUR);
+  if (at > 0 && at % TextWriter::kBlock != 0)
+    (void)!::ftruncate(fd, at / TextWriter::kBlock * TextWriter::kBlock);
+}
+
 }  // namespace
 
 DiskFile::~DiskFile() {
@@ -23,14 +45,14 @@ DiskFile::~DiskFile() {
 
 void DiskFile::OpenRead(std::string_view name) {
   if (name.empty()) {
+    RefuseDirectory(STDIN_FILENO);
     handle_ = STDIN_FILENO;
     return;
   }
   std::string path(name);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenFile(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) RunError(DosError(errno, Op::kOpen, path.c_str()), Op::kOpen);
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) RunError(5, Op::kOpen);
+  RefuseDirectory(fd);
   handle_ = fd;
   owned_ = true;
 }
@@ -45,7 +67,7 @@ void DiskFile::Create(std::string_view name, const DiskFile* guard) {
   if (guard && guard->handle_ >= 0 && ::fstat(static_cast<int>(guard->handle_), &in) == 0 &&
       ::stat(path.c_str(), &out) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
     RunError(5, Op::kCreate);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = OpenFile(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
   if (fd < 0) RunError(DosError(errno, Op::kCreate, path.c_str()), Op::kCreate);
   handle_ = fd;
   owned_ = true;
@@ -58,7 +80,10 @@ long DiskFile::Read(Byte* buf, std::size_t n) {
 
 long DiskFile::Write(const Byte* buf, std::size_t n) {
   ssize_t w = ::write(Fd(handle_), buf, n);
-  return w < 0 ? -errno : static_cast<long>(w);
+  if (w >= 0) return static_cast<long>(w);
+  int err = errno;
+  if (err != EINTR && owned_) DropPartialBlock(Fd(handle_));
+  return -err;
 }
 
 int DiskFile::Close() {
