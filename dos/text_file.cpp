@@ -1,22 +1,19 @@
 // Line reading and block-buffered line writing over any byte source and sink.
 #include "text_file.h"
 
-#include <array>
 #include <cstring>
+#include <iterator>
 
 #include "runtime_platform.h"
 
 namespace dos {
 namespace {
 
-constexpr Byte kCR = 0x0D, kLF = 0x0A, kEndMark = 0x1A;
+constexpr Byte kCR = 0x0D, kLF = 0x0A, kEndMark = TextReader::kEndMark;
 
-// Bytes that end the plain run of a line.
-constexpr std::array<bool, 256> kLineStop = [] {
-  std::array<bool, 256> t{};
-  t[kCR] = t[kLF] = t[kEndMark] = true;
-  return t;
-}();
+// The bytes that end the plain run of a line, in the order of TextReader::next_stop_.
+constexpr Byte kLineStops[] = {kCR, kLF, kEndMark};
+static_assert(std::size(kLineStops) == 3, "one remembered position for each");
 
 }  // namespace
 
@@ -27,6 +24,7 @@ bool TextReader::Fill(Op op) {
     if (n > 0) {
       pos_ = 0;
       end_ = static_cast<std::size_t>(n);
+      for (std::size_t& stop : next_stop_) stop = kUnknown;
       return true;
     }
     if (n == 0) {
@@ -40,15 +38,24 @@ bool TextReader::Fill(Op op) {
   return false;
 }
 
-bool TextReader::AtEnd() {
-  return !Fill(Op::kEndTest) || buf_[pos_] == kEndMark;
+// The position of the first line stop at or after pos_ in the buffer, or end_.
+std::size_t TextReader::NextStop() {
+  std::size_t first = end_;
+  for (std::size_t k = 0; k < std::size(kLineStops); ++k) {
+    std::size_t& stop = next_stop_[k];
+    if (stop == kUnknown || stop < pos_) {
+      const void* hit = std::memchr(buf_ + pos_, kLineStops[k], end_ - pos_);
+      stop = hit ? static_cast<std::size_t>(static_cast<const Byte*>(hit) - buf_) : end_;
+    }
+    first = std::min(first, stop);
+  }
+  return first;
 }
 
 std::size_t TextReader::ReadInto(Byte* dst, std::size_t cap) {
   std::size_t len = 0;
   while (Fill(Op::kRead)) {
-    std::size_t p = pos_;
-    while (p < end_ && !kLineStop[buf_[p]]) ++p;
+    std::size_t p = NextStop();
     std::size_t take = std::min(p - pos_, cap - len);
     std::memcpy(dst + len, buf_ + pos_, take);
     len += take;

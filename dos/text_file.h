@@ -40,12 +40,14 @@ class ByteSink {
 
 class TextReader final {
  public:
+  static constexpr Byte kEndMark = 0x1A;  // Ctrl-Z: the input ends before it
+
   explicit TextReader(ByteSource& source) : source_(source) {}
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
   // True when no byte is left or the next byte is 0x1A.
-  bool AtEnd();
+  bool AtEnd() { return (pos_ == end_ && !Fill(Op::kEndTest)) || buf_[pos_] == kEndMark; }
 
   // Reads the next line; at the end of the input it gives an empty line.
   template <std::size_t N>
@@ -60,10 +62,16 @@ class TextReader final {
 
  private:
   bool Fill(Op op);
+  std::size_t NextStop();
 
   static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kUnknown = ~std::size_t{0};
   ByteSource& source_;
   std::size_t pos_ = 0, end_ = 0;
+  // Where the next CR, LF and 0x1A stand in the buffer (end_ when nowhere): each is looked
+  // for once, and again only when a line has passed it, so that a buffer is searched once
+  // for each of them, whatever the lengths of its lines.
+  std::size_t next_stop_[3] = {kUnknown, kUnknown, kUnknown};
   bool at_eof_ = false;
   Byte buf_[kBufferSize];
 };
