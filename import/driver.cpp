@@ -48,11 +48,12 @@ long long ConvertLines(dos::Console& screen, dos::TextReader& input, dos::TextWr
   screen.GotoXY(kTextColumn, kLineRow);
   screen.Write(Cp866(u8"Строка "));
   long long LineNo = 0;  // wide, so that the count stays right on any input
-  Line InLine;
+  Line InLine, OutLine;
   while (!input.AtEnd()) {
     input.ReadLine(InLine);
     screen.ShowCount(kCountColumn, kLineRow, ++LineNo);
-    output.WriteLine(RecodeLine(InLine));
+    RecodeLine(InLine, OutLine);
+    output.WriteLine(OutLine);
   }
   return LineNo;
 }

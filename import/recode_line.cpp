@@ -1,7 +1,11 @@
 // RecodeLine and its table of replacement texts, one for each of the 256 byte values.
 #include "recode_line.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -103,14 +107,77 @@ static_assert(Is(kRecoding[0x97], {0x21, 0x60}) &&
               Is(kRecoding[0x9E], {0x5C, 0x79, 0x65, 0x6E, 0x20}) &&
               Is(kRecoding[0xE7], {0x3F, 0x60}) && Is(kRecoding[0xEE], {0x7F}));
 
+// The walk, in two passes. The first takes every byte by the letter ranges alone and notes
+// the substitute letters, in a loop without branches that the compiler does many bytes at a
+// time in vector registers. The second copies the runs between substitute letters from the
+// first and puts each one's form after its run, up to the cut. The table stays the rule:
+// the ranges give what it gives for every other byte (checked below).
+constexpr Byte IsSubstitute(Byte b) {  // 1 or 0: ORs of bytes are what vector registers do
+  Byte hit = 0;
+  for (const Substitute& s : kSubstitutes) hit |= b == s.letter;
+  return hit;
+}
+
+constexpr Byte Shifted(Byte b) {
+  unsigned shift = 0;
+  for (const LetterRange& r : kLetterRanges) shift += b >= r.first && b <= r.last ? r.shift : 0;
+  return static_cast<Byte>(b + shift);
+}
+
+constexpr bool ShiftIsTheTable() {
+  for (unsigned b = 0; b < 256; ++b) {
+    Byte c = static_cast<Byte>(b);
+    if (!IsSubstitute(c) && !Is(kRecoding[c], {Shifted(c)})) return false;
+  }
+  return true;
+}
+static_assert(ShiftIsTheTable());
+
+// The first pass, over all kLineSize bytes of a line's store (a short string's store is
+// always initialised; what lies past the line's length is never used): their shifted bytes
+// into shifted, their substitute flags into substitute. Its fixed length leaves the
+// compiler no remainder to do byte by byte.
+void ShiftLetters(const Byte* in, Byte* shifted, Byte* substitute) {
+  for (std::size_t i = 0; i < kLineSize; ++i) {
+    shifted[i] = Shifted(in[i]);
+    substitute[i] = IsSubstitute(in[i]);
+  }
+}
+
+// The first position at or after i whose flag is set, eight flags at a time. A set flag
+// must stand at or after i, and eight bytes must be readable from every position before it.
+std::size_t NextSet(const Byte* flags, std::size_t i) {
+  for (;; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, flags + i, 8);
+    if (word == 0) continue;
+    int zeros = std::endian::native == std::endian::little ? std::countr_zero(word)
+                                                           : std::countl_zero(word);
+    return i + static_cast<std::size_t>(zeros) / 8;
+  }
+}
+
 }  // namespace
 
-Line RecodeLine(Bytes InLine) {
-  Line OutLine;
-  for (Byte c : InLine) {
-    if (!OutLine.Room()) break;  // every later replacement would be dropped
-    OutLine.Append(kRecoding[c].View());
+void RecodeLine(const Line& InLine, Line& OutLine) {
+  const std::size_t n = InLine.Length();
+  Byte shifted[kLineSize], substitute[kLineSize + 8];
+  ShiftLetters(InLine.Data(), shifted, substitute);
+  substitute[n] = 1;  // stops every search at the end of the line
+  std::memset(substitute + n + 1, 0, 7);
+  OutLine.Clear();
+  for (std::size_t i = 0; i < n && OutLine.Room();) {
+    std::size_t next = NextSet(substitute, i);
+    OutLine.Append(Bytes(shifted + i, next - i));
+    if (next < n) OutLine.Append(kRecoding[InLine.At(next + 1)].View());  // cut when full
+    i = next + 1;
   }
+}
+
+Line RecodeLine(Bytes InLine) {
+  // Every replacement has at least one byte: bytes past the 100th never count.
+  Line in(InLine), OutLine;
+  RecodeLine(in, OutLine);
   return OutLine;
 }
 

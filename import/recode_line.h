@@ -17,5 +17,7 @@ using Line = dos::ShortString<kLineSize>;
 // bytes of all the replacements: the one that crosses byte 100 is cut there and later
 // ones are dropped.
 Line RecodeLine(dos::Bytes InLine);
+// The same into OutLine, which the driver keeps for the whole run as it keeps InLine.
+void RecodeLine(const Line& InLine, Line& OutLine);
 
 }  // namespace cyrin
