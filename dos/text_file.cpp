@@ -112,7 +112,15 @@ void TextWriter::Drain(std::size_t n) {
   std::size_t done = 0;
   while (done < n) {
     long w = sink_.Write(buf_ + done, n - done);
-    if (w == -kInterrupted) continue;
+    if (w == -kInterrupted) {
+      // Only a pipe or a device makes a write wait, for a reader that may never come: at
+      // Ctrl-Break, what it has not taken is given up.
+      if (BreakPending()) {
+        failed_ = true;
+        Break();
+      }
+      continue;
+    }
     if (w <= 0) {
       failed_ = true;
       int err = w < 0 ? static_cast<int>(-w) : kDiskFull;
@@ -136,8 +144,7 @@ void TextWriter::AtStop(bool) {
   std::size_t whole = used_ / kBlock * kBlock;
   for (std::size_t done = 0; done < whole;) {
     long w = sink_.Write(buf_ + done, whole - done);
-    if (w == -kInterrupted) continue;
-    if (w <= 0) return;
+    if (w <= 0) return;  // interrupted too: a second Ctrl-Break ends a wait for a reader
     done += static_cast<std::size_t>(w);
   }
 }
