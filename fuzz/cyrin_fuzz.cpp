@@ -1,0 +1,95 @@
+// The import conversion on the fuzzer's bytes: RecodeLine on every line against the
+// recoding worked out here by the letter convention, and the whole driver in memory.
+//
+// The first byte gives the length of parameter 1, which follows it; then the input.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "check.h"
+#include "console.h"
+#include "driver.h"
+#include "memory_file.h"
+#include "out_name.h"
+#include "recode_line.h"
+
+namespace {
+
+using fuzz::Check;
+
+// The letter convention: CP866 А..п (0x80..0xAF) and р..я (0xE0..0xEF) become CP1251
+// 0xC0..0xFF; ч Ч ю Ю become the forms of their substitute codes; other bytes stay.
+std::string Replacement(unsigned char c) {
+  switch (c) {
+    case 0x97:
+      return "!`";  // Ч
+    case 0x9E:
+      return "\\yen ";  // Ю
+    case 0xE7:
+      return "?`";  // ч
+    case 0xEE:
+      return "\x7F";  // ю
+  }
+  if (c >= 0x80 && c <= 0xAF) return std::string(1, static_cast<char>(c + 0x40));
+  if (c >= 0xE0 && c <= 0xEF) return std::string(1, static_cast<char>(c + 0x10));
+  return std::string(1, static_cast<char>(c));
+}
+
+std::string Recoded(std::string_view line) {
+  std::string out;
+  for (unsigned char c : line) out += Replacement(c);
+  return out.substr(0, 100);
+}
+
+std::string RecodeLineOf(std::string_view line) {
+  return std::string(dos::AsChars(cyrin::RecodeLine(dos::AsBytes(line)).View()));
+}
+
+class MemoryFiles final : public cyrin::FileOpener {
+ public:
+  explicit MemoryFiles(std::string_view input) : source_(input) {}
+  dos::TextReader& OpenInput(std::string_view) override { return reader_; }
+  dos::TextWriter& CreateOutput(std::string_view name) override {
+    created = name;
+    return writer_;
+  }
+  std::string created;
+  dos::MemorySink sink;
+
+ private:
+  dos::MemorySource source_;
+  dos::TextReader reader_{source_};
+  dos::TextWriter writer_{sink};
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::size_t name_size = std::min<std::size_t>(data[0], size - 1);
+  std::string_view param1 = bytes.substr(1, name_size);
+  std::string_view input = bytes.substr(1 + name_size);
+
+  // RecodeLine alone, on each line and on more than a line holds.
+  std::vector<std::string_view> lines = fuzz::InputLines(input, 100);
+  std::string expected;
+  for (std::string_view line : lines) {
+    std::string got = RecodeLineOf(line);
+    Check(got.size() <= 100, "RecodeLine gives at most 100 bytes");
+    Check(got == Recoded(line), "RecodeLine follows the letter convention and cuts at 100");
+    expected += got + "\r\n";
+  }
+  Check(RecodeLineOf(input.substr(0, 300)).size() <= 100, "RecodeLine gives at most 100 bytes");
+
+  // The whole run.
+  auto files = std::make_unique<MemoryFiles>(input);
+  dos::MemoryScreen screen;
+  long long count = cyrin::RunImport(screen, {5, 3, 1998, 9, 7}, param1, *files);
+  Check(files->created == cyrin::DeriveOutName(param1).OutName, "the output has the derived name");
+  Check(count == static_cast<long long>(lines.size()), "one count for each line read");
+  Check(files->sink.data == expected, "each line recoded and ended with CR LF");
+  for (std::string_view line : fuzz::OutputLines(files->sink.data))
+    Check(line.size() <= 100, "no line longer than 100 bytes");
+  return 0;
+}

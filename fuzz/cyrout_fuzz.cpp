@@ -1,0 +1,74 @@
+// The whole export conversion in memory on the fuzzer's bytes, in every mode of its
+// command line, and the rules that output.tex keeps whatever the input.
+//
+// The first byte picks the mode (low two bits) and the length of parameter 2 (the rest);
+// parameter 2 follows it, then the input.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "check.h"
+#include "console.h"
+#include "exporter.h"
+#include "memory_file.h"
+#include "text_file.h"
+
+namespace {
+
+using fuzz::Check;
+
+struct Run {
+  explicit Run(std::string_view input) : source(input) {}
+  dos::MemorySource source;
+  dos::TextReader in{source};
+  dos::MemorySink sink;
+  dos::TextWriter out{sink};
+  dos::MemoryScreen screen;
+  cyrout::Exporter ex{screen, in, out};
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  unsigned mode = data[0] & 3;
+  std::size_t style_size = std::min<std::size_t>(data[0] >> 2, size - 1);
+  // A parameter is a run of bytes above 0x20.
+  std::string style(bytes.substr(1, style_size));
+  for (char& c : style) c = static_cast<unsigned char>(c) <= 0x20 ? '_' : c;
+  std::string_view input = bytes.substr(1 + style_size);
+
+  if (mode == 1) style = "?";
+  // Mode 2 keeps the options; mode 3 gives "Y", which does not.
+  std::string keep = mode == 2 ? "y" : mode == 3 ? "Y" : "";
+  bool replaced = mode != 1 && mode != 2 && style != "?";
+
+  auto run = std::make_unique<Run>(input);
+  cyrout::ShowTitle(run->screen);
+  run->ex.Run({"doc.tex", style, keep});
+  run->out.Close();
+
+  const std::string& out = run->sink.data;
+  std::vector<std::string_view> lines = fuzz::OutputLines(out);
+  std::size_t input_lines = fuzz::InputLines(input, 255).size();
+  Check(out.find('\x1A') == std::string::npos, "0x1A never reaches the output");
+  for (std::string_view line : lines) Check(line.size() <= 255, "no line longer than 255 bytes");
+  Check(static_cast<std::size_t>(run->ex.LineNo) <= input_lines + 1,
+        "the count is the lines read (and one empty line after a last \\input tcilatex)");
+  Check(lines.size() <= 2 * static_cast<std::size_t>(run->ex.LineNo) + 3,
+        "each line read writes at most two lines, after the preamble and the empty line");
+  if (replaced) {
+    Check(lines.size() >= 3, "the preamble lines and the empty line");
+    std::string first = ("\\documentstyle" + style).substr(0, 255);
+    Check(lines[0] == first, "\\documentstyle and parameter 2 come first");
+    Check(lines[1] == "\\begin{document}", "then \\begin{document}");
+  } else {
+    Check(!lines.empty() && lines[0].empty(), "the empty line comes first");
+  }
+  // The count on the screen is the count of lines read.
+  std::string row = run->screen.Row(15);
+  std::string count = run->ex.LineNo ? std::to_string(run->ex.LineNo) : "";
+  Check((row.size() > 34 ? row.substr(34) : "") == count, "the screen shows the line count");
+  return 0;
+}
