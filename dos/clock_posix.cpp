@@ -1,6 +1,7 @@
-#include "clock.h"
-
+// The clock of a POSIX system, in local time.
 #include <time.h>
+
+#include "clock.h"
 
 namespace dos {
 

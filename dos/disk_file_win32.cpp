@@ -1,0 +1,112 @@
+// Files by name on Windows, through the system's own file calls, whose error codes are
+// the DOS numbers already.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "disk_file.h"
+#include "runtime_platform.h"
+
+namespace dos {
+namespace {
+
+HANDLE Handle(long long bits) {
+  return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(bits));
+}
+
+long long Bits(HANDLE h) {
+  return static_cast<long long>(reinterpret_cast<std::intptr_t>(h));
+}
+
+bool Valid(long long bits) {
+  return Handle(bits) != INVALID_HANDLE_VALUE && Handle(bits) != nullptr;
+}
+
+// A file is known by its volume and its index on it, whatever the names or links that
+// lead to it.
+bool SameFile(HANDLE open, const std::string& path) {
+  BY_HANDLE_FILE_INFORMATION a, b;
+  if (!GetFileInformationByHandle(open, &a)) return false;  // a console or a pipe
+  HANDLE h = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool same = GetFileInformationByHandle(h, &b) &&
+              a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+              a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  CloseHandle(h);
+  return same;
+}
+
+// One call moves at most this much, so that a count always fits a DWORD.
+constexpr std::size_t kMaxTransfer = 1 << 30;
+
+}  // namespace
+
+DiskFile::~DiskFile() {
+  if (owned_ && Valid(handle_)) CloseHandle(Handle(handle_));
+}
+
+void DiskFile::OpenRead(std::string_view name) {
+  if (name.empty()) {
+    handle_ = Bits(GetStdHandle(STD_INPUT_HANDLE));
+    return;
+  }
+  std::string path(name);
+  // Others may go on reading and writing it, as on the other platforms. A directory is
+  // refused here with "access denied".
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE)
+    RunError(DosError(static_cast<int>(GetLastError()), Op::kOpen), Op::kOpen);
+  handle_ = Bits(h);
+  owned_ = true;
+}
+
+void DiskFile::Create(std::string_view name, const DiskFile* guard) {
+  if (name.empty()) {
+    handle_ = Bits(GetStdHandle(STD_OUTPUT_HANDLE));
+    return;
+  }
+  std::string path(name);
+  if (guard && Valid(guard->handle_) && SameFile(Handle(guard->handle_), path))
+    RunError(5, Op::kCreate);
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE)
+    RunError(DosError(static_cast<int>(GetLastError()), Op::kCreate), Op::kCreate);
+  handle_ = Bits(h);
+  owned_ = true;
+}
+
+long DiskFile::Read(Byte* buf, std::size_t n) {
+  DWORD got = 0;
+  BOOL ok =
+      ReadFile(Handle(handle_), buf, static_cast<DWORD>(std::min(n, kMaxTransfer)), &got, nullptr);
+  // Ctrl-Break cuts a read short (runtime_win32.cpp), with or without a failure.
+  if ((!ok || got == 0) && BreakPending()) return -kInterrupted;
+  if (ok) return static_cast<long>(got);
+  DWORD e = GetLastError();
+  if (e == ERROR_BROKEN_PIPE || e == ERROR_HANDLE_EOF) return 0;  // the writer is done
+  return -static_cast<long>(e);
+}
+
+long DiskFile::Write(const Byte* buf, std::size_t n) {
+  DWORD put = 0;
+  if (!WriteFile(Handle(handle_), buf, static_cast<DWORD>(std::min(n, kMaxTransfer)), &put,
+                 nullptr))
+    return -static_cast<long>(GetLastError());
+  return static_cast<long>(put);
+}
+
+int DiskFile::Close() {
+  if (!owned_ || !Valid(handle_)) return 0;
+  BOOL ok = CloseHandle(Handle(handle_));
+  handle_ = Bits(INVALID_HANDLE_VALUE);
+  owned_ = false;
+  return ok ? 0 : -static_cast<int>(GetLastError());
+}
+
+}  // namespace dos

@@ -1,0 +1,91 @@
+// The platform side of the stops on Windows: its error codes as DOS numbers, Ctrl-Break
+// through the console's control handler, standard output and the exit itself.
+#include <windows.h>
+
+#include "runtime.h"
+#include "runtime_platform.h"
+
+namespace dos {
+
+// Bit 29 marks an application's own error codes, so no system error equals this one.
+extern const int kInterrupted = 0x20000000;
+extern const int kDiskFull = ERROR_DISK_FULL;
+
+namespace {
+
+// The system's codes 2 to 18 are DOS's own, and 19 to 31 are DOS's critical device errors
+// in their order, reported as 150 and up. The rest that a file operation meets are mapped
+// by this table, first match wins; anything else falls back on the operation.
+struct ErrorRow {
+  DWORD error;
+  int dos;
+};
+constexpr ErrorRow kErrors[] = {
+    {ERROR_SHARING_VIOLATION, 5},    {ERROR_LOCK_VIOLATION, 5},
+    {ERROR_FILE_EXISTS, 5},          {ERROR_ALREADY_EXISTS, 5},
+    {ERROR_CANNOT_MAKE, 5},          {ERROR_DIRECTORY, 3},
+    {ERROR_INVALID_NAME, 3},         {ERROR_BAD_PATHNAME, 3},
+    {ERROR_FILENAME_EXCED_RANGE, 3}, {ERROR_BAD_NETPATH, 3},
+    {ERROR_BAD_NET_NAME, 3},         {ERROR_HANDLE_DISK_FULL, 101},
+    {ERROR_DISK_FULL, 101},          {ERROR_NOT_ENOUGH_QUOTA, 101},
+    {ERROR_NO_MEDIA_IN_DRIVE, 152},  // drive not ready
+    {ERROR_DEV_NOT_EXIST, 152},
+};
+
+constexpr DWORD kFirstDeviceError = ERROR_WRITE_PROTECT, kLastDeviceError = ERROR_GEN_FAILURE;
+static_assert(kLastDeviceError - kFirstDeviceError == 12 && ERROR_NOT_READY == 21);
+
+HANDLE main_thread = nullptr;
+
+// Runs in a thread of its own. A wait for the keyboard is cut short, as on DOS, so that
+// the read that was waiting notices the break.
+BOOL WINAPI OnControl(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;  // closing: the default
+  NoteBreak();
+  if (main_thread) CancelSynchronousIo(main_thread);
+  return TRUE;
+}
+
+}  // namespace
+
+int DosError(int os_error, Op op, const char*) {
+  DWORD e = static_cast<DWORD>(os_error);
+  if (e >= 2 && e < kFirstDeviceError) return os_error;
+  if (e >= kFirstDeviceError && e <= kLastDeviceError)
+    return 150 + static_cast<int>(e - kFirstDeviceError);
+  for (const ErrorRow& row : kErrors)
+    if (row.error == e) return row.dos;
+  switch (op) {
+    case Op::kRead:
+    case Op::kEndTest:
+      return 100;  // disk read error
+    case Op::kWrite:
+    case Op::kClose:
+      return 101;  // disk write error
+    default:
+      return 5;
+  }
+}
+
+void InstallBreakHandler() {
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread, 0,
+                  FALSE, DUPLICATE_SAME_ACCESS);
+  SetConsoleCtrlHandler(OnControl, TRUE);
+}
+
+void WriteStandardOutput(const char* p, std::size_t n) {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  while (n) {
+    DWORD w = 0;
+    DWORD chunk = n > 0x10000 ? 0x10000 : static_cast<DWORD>(n);
+    if (!WriteFile(out, p, chunk, &w, nullptr) || w == 0) return;
+    p += w;
+    n -= w;
+  }
+}
+
+void ExitNow(int code) {
+  ExitProcess(static_cast<UINT>(code));
+}
+
+}  // namespace dos
