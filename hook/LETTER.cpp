@@ -4,25 +4,22 @@
 
 #include <iterator>
 
+// The platform's calls, the start-up entry and what the two platforms do differently.
 #if defined(_WIN32)
-#include <windows.h>
-// Exports are listed, by ordinal, in cyrkey.def.
-#define CYRKEY_EXPORT
+#include "platform_win32.h"
 #else
-#include "win16.h"
-// Built with hidden visibility: only the exports and the start-up entry are seen by the host.
-#define CYRKEY_EXPORT __attribute__((visibility("default")))
+#include "platform_win16.h"
 #endif
 
 namespace {
 
 // The library's single data segment: one copy for every task, zero at each load.
-HINSTANCE hInst;
-HWND chwnd;
-HHOOK hhook;
-WORD bHooked;
-WORD bCyr;
-WORD ks[2];  // Shift seen: [0] left, [1] right
+CYRKEY_SHARED HINSTANCE hInst = 0;
+CYRKEY_SHARED HWND chwnd = 0;
+CYRKEY_SHARED HHOOK hhook = 0;
+CYRKEY_SHARED WORD bHooked = 0;
+CYRKEY_SHARED WORD bCyr = 0;
+CYRKEY_SHARED WORD ks[2] = {0, 0};  // Shift seen: [0] left, [1] right
 
 constexpr WORD kHeapSize = 1024;  // HEAPSIZE in cyrkey.def
 constexpr UINT WM_CYRMODE = WM_USER + 1000;
@@ -82,6 +79,14 @@ void SeeKey(unsigned scan, WORD (&flags)[2]) {
   flags[0] = flags[1] = 0;
 }
 
+// The typed codes of the four letters become their substitute codes, in every task and
+// whatever the mode.
+void RewriteCharacter(MSG& msg) {
+  if (msg.message != WM_CHAR) return;
+  for (const Rewrite& row : kRewrites)
+    if (msg.wParam == row.typed) msg.wParam = row.written;
+}
+
 // The message filter proper: what one retrieved message does to the record, the Shift flags
 // and the mode, given nothing of the platform. Key messages produced with Alt held are
 // WM_SYSKEY* and so never touch the flags.
@@ -95,10 +100,7 @@ Notice FilterMessage(MSG& msg, WORD (&flags)[2], WORD& mode) {
       notice = {WM_CYRMODE, mode};
     }
   }
-  if (msg.message == WM_CHAR) {
-    for (const Rewrite& row : kRewrites)
-      if (msg.wParam == row.typed) msg.wParam = row.written;
-  }
+  RewriteCharacter(msg);
   if (msg.message == WM_COMMAND && msg.wParam == kCloseCommand) notice = {WM_CLOSE, 0};
   return notice;
 }
@@ -108,10 +110,17 @@ Notice FilterMessage(MSG& msg, WORD (&flags)[2], WORD& mode) {
 extern "C" {
 
 // The hook procedure. The system passes the address of the record the task is about to
-// receive. code is not looked at: every call is filtered, and code goes on unchanged.
+// receive. code is not looked at: every call is filtered, and code goes on unchanged. A
+// message that is only peeked at comes by again when it is retrieved and counts then; the
+// peek is shown the letters that the retrieval will bring.
 LRESULT CALLBACK KBHOOKPROC(int code, WPARAM wParam, LPARAM lParam) {
-  Notice notice = FilterMessage(*reinterpret_cast<MSG*>(lParam), ks, bCyr);
-  if (notice.message != 0) PostMessage(chwnd, notice.message, notice.wParam, 0);
+  MSG& msg = *reinterpret_cast<MSG*>(lParam);
+  if (MessageRetrieved(wParam)) {
+    Notice notice = FilterMessage(msg, ks, bCyr);
+    if (notice.message != 0) PostMessage(chwnd, notice.message, notice.wParam, 0);
+  } else {
+    RewriteCharacter(msg);
+  }
   return CallNextHookEx(hhook, code, wParam, lParam);
 }
 
@@ -146,13 +155,5 @@ CYRKEY_EXPORT void WINAPI REMOVEKBHOOK() {
   UnhookWindowsHookEx(hhook);
   bHooked = 0;
 }
-
-#if !defined(_WIN32)
-// The start-up entry that the host's loader calls after mapping the library, which has
-// already zeroed the data. There is no local heap to set up on this platform.
-CYRKEY_EXPORT int LibEntry(HINSTANCE hInstance, WORD wDataSegment, LPSTR lpszCmdLine) {
-  return LIBMAIN(hInstance, wDataSegment, kHeapSize, lpszCmdLine);
-}
-#endif
 
 }  // extern "C"
