@@ -48,9 +48,12 @@ class Exporter {
   void WriteLine(dos::Bytes line) { out_.WriteLine(line); }
 
   // Pieces of ScanLine.
+  bool ScanMarkup();
   void CopyArgument();
   void SkipButton();
   bool ScanName();
+  // True when the character after position last cannot continue a control word.
+  bool EndsWord(std::size_t last) const;
 
   // Pieces of SettlePendingLine.
   bool MendSplitCedilla();

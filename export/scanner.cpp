@@ -1,6 +1,9 @@
 // ScanLine: SW's TCI-LaTeX line into DOS LaTeX in CP866. At each position the first rule
 // that matches appends its replacement to OutLine and moves ScanPos past what it consumed.
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "exporter.h"
 
@@ -11,11 +14,27 @@ using dos::Byte;
 
 constexpr Byte kBackslash = '\\';
 
-// SW's markup, recognised only at a backslash.
+// SW's markup, recognised at a backslash before any name, in this order.
 constexpr std::string_view kWrapper = "\\QTR{userB}";  // its argument stays, verbatim
 constexpr std::string_view kButton = "\\TeXButton{";   // goes with its first argument
-constexpr std::string_view kEmptyText = "\\text{ }";   // goes in both modes
-constexpr std::string_view kLimfunc = "\\limfunc";     // goes unless the options are kept
+enum class Markup : Byte { kWrapper, kButton, kDrop };
+struct MarkupRule {
+  std::string_view text;
+  Markup action;
+  bool unless_kept;  // not tried when the options are kept
+};
+constexpr MarkupRule kMarkup[] = {
+    {kWrapper, Markup::kWrapper, false},
+    {kButton, Markup::kButton, true},
+    {"\\text{ }", Markup::kDrop, false},  // goes in both modes
+    {"\\limfunc", Markup::kDrop, true},
+};
+// The characters that can follow the backslash of some markup.
+constexpr std::array<bool, 256> kMarkupSecond = [] {
+  std::array<bool, 256> t{};
+  for (const MarkupRule& m : kMarkup) t[static_cast<Byte>(m.text[1])] = true;
+  return t;
+}();
 
 // Byte table: the CP866 byte for each raw byte. CP1251 letters А..п (0xC0..0xEF) move down
 // by 0x40 to CP866 0x80..0xAF, р..я (0xF0..0xFF) by 0x10 to 0xE0..0xEF; the substitute
@@ -132,45 +151,42 @@ constexpr Byte kAccentPairs[5][13] = {
     {0x84, 0x8B, 0x8F, 0x00, 0x96, 0x9C, 0x00, 0xA4, 0xAB, 0x00, 0xE6, 0xEC, 0xEF},  // diaeresis
 };
 
-// The accent pairs as name rules of two characters, so that one walk covers every name.
-constexpr std::size_t kPairCount = [] {
-  std::size_t n = 0;
-  for (const auto& row : kAccentPairs)
-    for (Byte b : row) n += b != 0;
-  return n;
+// The accent pairs by their two characters, for a look-up in one step: kAccentOf gives the
+// row of an accent character (kNoAccent for any other byte), kPairLetter the letter of a
+// row and a base letter, 0 where there is no rule.
+constexpr std::size_t kNoAccent = 5;
+constexpr std::array<std::uint8_t, 256> kAccentOf = [] {
+  std::array<std::uint8_t, 256> t{};
+  t.fill(kNoAccent);
+  for (std::size_t a = 0; a < kAccents.size(); ++a) t[static_cast<Byte>(kAccents[a])] = a;
+  return t;
 }();
-static_assert(kPairCount == 45);
-
-struct PairText {
-  char text[3];
-  char out[2];
-};
-constexpr std::array<PairText, kPairCount> kPairTexts = [] {
-  std::array<PairText, kPairCount> t{};
-  std::size_t n = 0;
+constexpr std::array<std::array<Byte, 256>, kNoAccent> kPairLetter = [] {
+  std::array<std::array<Byte, 256>, kNoAccent> t{};
   for (std::size_t a = 0; a < kAccents.size(); ++a)
     for (std::size_t b = 0; b < kAccentBases.size(); ++b)
-      if (kAccentPairs[a][b]) {
-        t[n++] = {{kAccents[a], kAccentBases[b], 0}, {static_cast<char>(kAccentPairs[a][b]), 0}};
-      }
+      t[a][static_cast<Byte>(kAccentBases[b])] = kAccentPairs[a][b];
   return t;
 }();
 
-constexpr std::size_t kRuleCount = std::size(kNamedRules) + kPairCount;
-constexpr std::array<NameRule, kRuleCount> kNameRules = [] {
-  std::array<NameRule, kRuleCount> t{};
-  std::size_t n = 0;
-  for (const NameRule& r : kNamedRules) t[n++] = r;
-  for (const PairText& p : kPairTexts) t[n++] = {{p.text, 2}, {p.out, 1}, Kind::kLetter};
-  return t;
-}();
+// The pairs belong to the two-character group, after the longer names; the only names that
+// begin with an accent character are the longer forms of the dotless i, so looking the
+// pair up after the walk over the names is trying it in its place.
+constexpr bool PairsComeAfterTheirNames() {
+  for (const NameRule& r : kNamedRules)
+    if (kAccentOf[static_cast<Byte>(r.name[0])] != kNoAccent && r.name.size() < 3) return false;
+  return true;
+}
+static_assert(PairsComeAfterTheirNames());
 
 // Every chart letter of 0xC0..0xFF has its form among the rules, but the four substitute
 // letters, whose codes SW does not take as text; their substitute forms are elsewhere.
 constexpr bool ChartIsComplete() {
   bool seen[256] = {};
-  for (const NameRule& r : kNameRules)
+  for (const NameRule& r : kNamedRules)
     if (r.kind != Kind::kMathName) seen[static_cast<Byte>(r.out[0])] = true;
+  for (const auto& row : kAccentPairs)
+    for (Byte letter : row) seen[letter] = true;
   for (unsigned cp1251 = 0xC0; cp1251 <= 0xFF; ++cp1251) {
     bool substitute = cp1251 == 0xD7 || cp1251 == 0xDE || cp1251 == 0xF7 || cp1251 == 0xFE;
     bool has_name = !substitute || cp1251 == 0xDE;  // Ю has "yen"
@@ -180,29 +196,98 @@ constexpr bool ChartIsComplete() {
 }
 static_assert(ChartIsComplete());
 
+// A name of one to four characters as one number, its first character in the low byte,
+// with the mask of its length, so that it is compared with the characters at the name
+// position in one step.
+struct NameKey {
+  std::uint32_t text = 0, mask = 0;
+};
+constexpr NameKey KeyOf(std::string_view name) {
+  NameKey k;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    k.text |= std::uint32_t{static_cast<Byte>(name[i])} << (8 * i);
+    k.mask |= std::uint32_t{0xFF} << (8 * i);
+  }
+  return k;
+}
+
 // For each character after a backslash, the rules whose name begins with it, in table
 // order, so that a name is compared only with the few rules that can match it.
 struct RuleIndex {
   std::array<std::uint16_t, 257> begin{};
-  std::array<std::uint8_t, kRuleCount> rule{};
+  std::array<std::uint8_t, std::size(kNamedRules)> rule{};
+  std::array<NameKey, std::size(kNamedRules)> key{};  // the name of rule[i]
+  // For each first character, the second characters of its names as 256 bits (all of them
+  // for a name of one character), so that most names are ruled out at one look.
+  std::array<std::array<std::uint64_t, 4>, 256> seconds{};
+
+  constexpr bool MayMatch(Byte first, Byte second) const {
+    return (seconds[first][second / 64] >> (second % 64)) & 1;
+  }
 };
 constexpr RuleIndex kRuleIndex = [] {
   RuleIndex ix;
   std::array<std::uint16_t, 256> count{};
-  for (const NameRule& r : kNameRules) ++count[static_cast<Byte>(r.name[0])];
+  for (const NameRule& r : kNamedRules) ++count[static_cast<Byte>(r.name[0])];
   for (unsigned c = 0; c < 256; ++c) ix.begin[c + 1] = ix.begin[c] + count[c];
   std::array<std::uint16_t, 256> fill{};
-  for (std::size_t i = 0; i < kRuleCount; ++i) {
-    Byte c = static_cast<Byte>(kNameRules[i].name[0]);
-    ix.rule[ix.begin[c] + fill[c]++] = static_cast<std::uint8_t>(i);
+  for (std::size_t i = 0; i < std::size(kNamedRules); ++i) {
+    Byte c = static_cast<Byte>(kNamedRules[i].name[0]);
+    std::size_t slot = ix.begin[c] + fill[c]++;
+    ix.rule[slot] = static_cast<std::uint8_t>(i);
+    ix.key[slot] = KeyOf(kNamedRules[i].name);
+    std::string_view name = kNamedRules[i].name;
+    for (unsigned second = 0; second < 256; ++second)
+      if (name.size() == 1 || static_cast<Byte>(name[1]) == second)
+        ix.seconds[c][second / 64] |= std::uint64_t{1} << (second % 64);
   }
   return ix;
 }();
-static_assert(kRuleCount < 256);
+static_assert(std::size(kNamedRules) < 256);
+
+// The probe stands for the characters past the end of the line with zeros. No name holds
+// a zero, so a name longer than what is left of the line never matches, as it must not.
+constexpr bool NamesFitTheProbe() {
+  for (const NameRule& r : kNamedRules) {
+    if (r.name.empty() || r.name.size() > 4) return false;
+    for (char c : r.name)
+      if (c == 0) return false;
+  }
+  return true;
+}
+static_assert(NamesFitTheProbe());
+
+// The four characters at pos as one number, as KeyOf lays out a name.
+std::uint32_t ProbeAt(const Line& line, std::size_t pos) {
+  std::uint32_t probe = 0;
+  if (pos + 3 <= line.Length()) {  // all four within the line, the common case
+    const Byte* p = line.Data() + pos - 1;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&probe, p, 4);
+      return probe;
+    }
+    for (std::size_t i = 0; i < 4; ++i) probe |= std::uint32_t{p[i]} << (8 * i);
+    return probe;
+  }
+  for (std::size_t i = 0; i < 4; ++i) probe |= std::uint32_t{line.At(pos + i)} << (8 * i);
+  return probe;
+}
 
 constexpr bool IsAsciiLetter(Byte c) {
   return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
 }
+
+// The byte for each raw byte, as kByteTable gives it, in a form that the compiler does for
+// a run of bytes in vector registers.
+constexpr Byte Recoded(Byte c) {
+  return c >= 0xF0 ? c - 0x10 : c >= 0xC0 ? c - 0x40 : c == 0x7F ? 0xEE : c;
+}
+constexpr bool RecodedIsTheTable() {
+  for (unsigned c = 0; c < 256; ++c)
+    if (Recoded(static_cast<Byte>(c)) != kByteTable[c]) return false;
+  return true;
+}
+static_assert(RecodedIsTheTable());
 
 }  // namespace
 
@@ -217,7 +302,7 @@ void Exporter::ScanLine() {
         while (stop < end && kLead[*stop] == kPlain) ++stop;
         std::size_t n = std::min<std::size_t>(stop - p, OutLine.Room());
         Byte* o = OutLine.End();
-        for (std::size_t i = 0; i < n; ++i) o[i] = kByteTable[p[i]];
+        for (std::size_t i = 0; i < n; ++i) o[i] = Recoded(p[i]);
         OutLine.Grow(n);
         ScanPos += stop - p;
         break;
@@ -232,19 +317,35 @@ void Exporter::ScanLine() {
         }
         break;
       case kEscape:
-        if (InLine.HasAt(ScanPos, kWrapper)) {
-          CopyArgument();
-        } else if (!KeepOptions && InLine.HasAt(ScanPos, kButton)) {
-          SkipButton();
-        } else if (InLine.HasAt(ScanPos, kEmptyText) ||
-                   (!KeepOptions && InLine.HasAt(ScanPos, kLimfunc))) {
-          ScanPos += 8;
-        } else if (ScanName()) {
-          return;
-        }
+        if (kMarkupSecond[InLine.At(ScanPos + 1)] && ScanMarkup()) break;
+        if (ScanName()) return;
         break;
     }
   }
+}
+
+// At a backslash: SW's markup. Gives true when some markup was there and has been dealt
+// with. (The scan calls it only where the character after the backslash may begin some.)
+bool Exporter::ScanMarkup() {
+  const Byte next = InLine.At(ScanPos + 1);
+  for (const MarkupRule& m : kMarkup) {
+    if (next != static_cast<Byte>(m.text[1]) || (m.unless_kept && KeepOptions) ||
+        !InLine.HasAt(ScanPos, m.text))
+      continue;
+    switch (m.action) {
+      case Markup::kWrapper:
+        CopyArgument();
+        break;
+      case Markup::kButton:
+        SkipButton();
+        break;
+      case Markup::kDrop:
+        ScanPos += m.text.size();
+        break;
+    }
+    return true;
+  }
+  return false;
 }
 
 // At a backslash: the name rules, then the end-of-line letters, then the backslash alone.
@@ -252,18 +353,26 @@ void Exporter::ScanLine() {
 bool Exporter::ScanName() {
   const std::size_t at = ScanPos + 1;  // the name position
   const std::size_t len = InLine.Length();
-  const Byte first = InLine.At(at);
-  for (std::size_t i = kRuleIndex.begin[first]; i < kRuleIndex.begin[first + 1u]; ++i) {
-    const NameRule& r = kNameRules[kRuleIndex.rule[i]];
-    if (!InLine.HasAt(at, r.name)) continue;
+  const std::uint32_t probe = ProbeAt(InLine, at);
+  const Byte first = probe & 0xFF, second = (probe >> 8) & 0xFF;
+  const std::size_t end = kRuleIndex.MayMatch(first, second) ? kRuleIndex.begin[first + 1u] : 0;
+  for (std::size_t i = kRuleIndex.begin[first]; i < end; ++i) {
+    if ((probe & kRuleIndex.key[i].mask) != kRuleIndex.key[i].text) continue;
+    const NameRule& r = kNamedRules[kRuleIndex.rule[i]];
     const std::size_t last = at + r.name.size() - 1;
-    const bool whole_word = !IsAsciiLetter(InLine.At(last + 1));
-    if (r.kind == Kind::kMathName && (KeepOptions || !whole_word)) continue;
-    if (r.kind == Kind::kShortName && (last == len || !whole_word)) continue;
-    OutLine.Append(dos::AsBytes(r.out));
+    if (r.kind == Kind::kMathName && (KeepOptions || !EndsWord(last))) continue;
+    if (r.kind == Kind::kShortName && (last == len || !EndsWord(last))) continue;
+    for (char c : r.out) OutLine.Append(static_cast<Byte>(c));
     if (r.kind == Kind::kEndPercent && last == len) OutLine.Append('%');
     ScanPos = last + 1;
     return false;
+  }
+  if (std::size_t accent = kAccentOf[first]; accent != kNoAccent) {
+    if (Byte letter = kPairLetter[accent][InLine.At(at + 1)]) {
+      OutLine.Append(letter);
+      ScanPos = at + 2;
+      return false;
+    }
   }
   // The end-of-line letters: a bare \o or \O ends the line, so it joins the next one.
   if (at == len && (first == 'o' || first == 'O')) {
@@ -276,6 +385,10 @@ bool Exporter::ScanName() {
   OutLine.Append(kBackslash);
   ScanPos = at;
   return false;
+}
+
+bool Exporter::EndsWord(std::size_t last) const {
+  return !IsAsciiLetter(InLine.At(last + 1));
 }
 
 // "\QTR{userB}" wraps bold text; its argument is copied as it stands, across line ends,
