@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# cyrin and Ctrl-Break on a real terminal: a detached tmux pane of 80 x 25 in a UTF-8
+# locale, cyrin reading the lines typed there as its standard input. Ctrl-Break shows
+# "^C" once and a new line, ends the run with exit code 255, and leaves in the output
+# only the complete 128-byte blocks of the lines converted so far.
+#
+#   terminal_test.sh CYRIN
+#
+# Exits 77 (skipped) where tmux or a UTF-8 locale is missing.
+set -euo pipefail
+
+skip=77
+if ! command -v tmux >/dev/null; then
+  echo "SKIPPED: tmux not installed (Debian: tmux)"
+  exit $skip
+fi
+if ! locale -a 2>/dev/null | grep -qix 'c\.utf-\?8'; then
+  echo "SKIPPED: no C.UTF-8 locale"
+  exit $skip
+fi
+export LC_ALL=C.UTF-8
+
+case $1 in /*) cyrin=$1 ;; *) cyrin=$PWD/$1 ;; esac
+work=$(mktemp -d "${TMPDIR:-/tmp}/cyrin-tty.XXXXXX")
+sock=$work/tmux.sock
+cleanup() {
+  tmux -S "$sock" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+check() {  # check WHAT GOT WANTED
+  if [ "$2" != "$3" ]; then
+    echo "FAILED: $1: got \"$2\", wanted \"$3\"" >&2
+    failures=$((failures + 1))
+  fi
+}
+screen_rows() { tmux -S "$sock" capture-pane -p -t cyr; }
+give_up() {
+  echo "FAILED: $*" >&2
+  echo "--- the pane:" >&2
+  screen_rows >&2 || true
+  exit 1
+}
+wait_for() {  # wait_for REGEX: until a row of the pane matches, for 10 s at most
+  local i
+  for ((i = 0; i < 200; i++)); do
+    screen_rows | grep -qE "$1" && return 0
+    sleep 0.05
+  done
+  give_up "waited in vain for \"$1\""
+}
+type_line() { tmux -S "$sock" send-keys -t cyr -l "$1" && tmux -S "$sock" send-keys -t cyr Enter; }
+
+cd "$work"
+tmux -S "$sock" -u -f /dev/null new-session -d -x 80 -y 25 -s cyr \
+  "env -i PATH=/usr/bin:/bin HOME='$work' TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+   PS1='$ ' bash --norc --noprofile -i"
+
+# No parameter 1: the input is the terminal, the output "sw". The marker rc= is typed
+# split, so that only the shell's output matches ^rc=.
+type_line "c='$cyrin'"
+type_line "\"\$c\"; echo \"r\"\"c=\$?\""
+wait_for 'Строка'
+check "row 12" "$(screen_rows | sed -n 12p)" "$(printf '%19s' '')Фильтр Dos -> SW (ANSI) (Тарвел 30.10.96)"
+check "row 13" "$(screen_rows | sed -n 13p)" "$(printf '%19s' '')Перевод  -> sw"
+lines=()
+for i in 1 2 3 4 5 6 7; do
+  lines+=("line $i, typed at the terminal while cyrin waits")
+  type_line "${lines[-1]}"
+done
+sleep 1
+tmux -S "$sock" send-keys -t cyr C-c
+wait_for '^rc='
+check "exit code after Ctrl-Break" "$(screen_rows | grep -o '^rc=[0-9]*')" "rc=255"
+check "times ^C is shown" "$(screen_rows | grep -o '\^C' | wc -l)" 1
+# The shell goes on at the start of the next row.
+caret_row=$(screen_rows | grep -n '\^C' | cut -d: -f1)
+check "the row after ^C" "$(screen_rows | grep -n '^rc=' | cut -d: -f1)" $((caret_row + 1))
+# Every typed line was converted (ASCII stays as it is) before the break.
+printf '%s\r\n' "${lines[@]}" >written
+size=$(stat -c %s written)
+[ "$size" -gt 128 ] || give_up "the typed lines make only $size bytes, less than a block"
+check "size of sw" "$(stat -c %s sw)" $((size / 128 * 128))
+head -c $((size / 128 * 128)) written | cmp -s - sw ||
+  check "sw" "$(od -c sw | head -n 3)" "$(head -c 128 written | od -c | head -n 3)"
+
+if [ $failures != 0 ]; then
+  echo "--- the last pane:" >&2
+  screen_rows >&2
+  exit 1
+fi
+echo "PASSED: Ctrl-Break ends cyrin on a tmux terminal with ^C, exit code 255 and complete blocks"
