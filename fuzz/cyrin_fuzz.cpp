@@ -4,6 +4,7 @@
 // The first byte gives the length of parameter 1, which follows it; then the input.
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "check.h"
@@ -19,25 +20,34 @@ using fuzz::Check;
 
 // The letter convention: CP866 А..п (0x80..0xAF) and р..я (0xE0..0xEF) become CP1251
 // 0xC0..0xFF; ч Ч ю Ю become the forms of their substitute codes; other bytes stay.
-std::string Replacement(unsigned char c) {
+void AppendReplacement(std::string& out, unsigned char c) {
   switch (c) {
     case 0x97:
-      return "!`";  // Ч
+      out += "!`";
+      return;  // Ч
     case 0x9E:
-      return "\\yen ";  // Ю
+      out += "\\yen ";
+      return;  // Ю
     case 0xE7:
-      return "?`";  // ч
+      out += "?`";
+      return;  // ч
     case 0xEE:
-      return "\x7F";  // ю
+      out += '\x7F';
+      return;  // ю
   }
-  if (c >= 0x80 && c <= 0xAF) return std::string(1, static_cast<char>(c + 0x40));
-  if (c >= 0xE0 && c <= 0xEF) return std::string(1, static_cast<char>(c + 0x10));
-  return std::string(1, static_cast<char>(c));
+  if (c >= 0x80 && c <= 0xAF)
+    c += 0x40;
+  else if (c >= 0xE0 && c <= 0xEF)
+    c += 0x10;
+  out += static_cast<char>(c);
 }
 
 std::string Recoded(std::string_view line) {
   std::string out;
-  for (unsigned char c : line) out += Replacement(c);
+  for (unsigned char c : line) {
+    if (out.size() >= 100) break;  // nothing more can stay
+    AppendReplacement(out, c);
+  }
   return out.substr(0, 100);
 }
 
@@ -82,8 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(RecodeLineOf(input.substr(0, 300)).size() <= 100, "RecodeLine gives at most 100 bytes");
 
-  // The whole run.
-  auto files = std::make_unique<MemoryFiles>(input);
+  // The whole run. The files live in static storage: their buffers are large, and the
+  // sanitizers' allocator would map and unmap them on every run.
+  alignas(MemoryFiles) static unsigned char storage[sizeof(MemoryFiles)];
+  struct Destroy {
+    void operator()(MemoryFiles* f) const { f->~MemoryFiles(); }
+  };
+  std::unique_ptr<MemoryFiles, Destroy> files(new (storage) MemoryFiles(input));
   dos::MemoryScreen screen;
   long long count = cyrin::RunImport(screen, {5, 3, 1998, 9, 7}, param1, *files);
   Check(files->created == cyrin::DeriveOutName(param1).OutName, "the output has the derived name");

@@ -5,6 +5,7 @@
 // parameter 2 follows it, then the input.
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "check.h"
@@ -44,7 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string keep = mode == 2 ? "y" : mode == 3 ? "Y" : "";
   bool replaced = mode != 1 && mode != 2 && style != "?";
 
-  auto run = std::make_unique<Run>(input);
+  // In static storage: the file buffers are large, and the sanitizers' allocator would map
+  // and unmap them on every run.
+  alignas(Run) static unsigned char storage[sizeof(Run)];
+  struct Destroy {
+    void operator()(Run* r) const { r->~Run(); }
+  };
+  std::unique_ptr<Run, Destroy> run(new (storage) Run(input));
   cyrout::ShowTitle(run->screen);
   run->ex.Run({"doc.tex", style, keep});
   run->out.Close();
