@@ -17,8 +17,7 @@ static_assert(std::size(kLineStops) == 3, "one remembered position for each");
 
 }  // namespace
 
-bool TextReader::Fill(Op op) {
-  if (pos_ < end_) return true;
+bool TextReader::Refill(Op op) {
   while (!at_eof_) {
     long n = source_.Read(buf_, kBufferSize);
     if (n > 0) {

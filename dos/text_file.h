@@ -61,7 +61,9 @@ class TextReader final {
   void Close();
 
  private:
-  bool Fill(Op op);
+  // True when a byte is there to read, reading the next batch when the buffer is used up.
+  bool Fill(Op op) { return pos_ < end_ || Refill(op); }
+  bool Refill(Op op);
   std::size_t NextStop();
 
   static constexpr std::size_t kBufferSize = 64 * 1024;

@@ -133,12 +133,16 @@ constexpr bool ShiftIsTheTable() {
 }
 static_assert(ShiftIsTheTable());
 
-// The first pass, over all kLineSize bytes of a line's store (a short string's store is
-// always initialised; what lies past the line's length is never used): their shifted bytes
-// into shifted, their substitute flags into substitute. Its fixed length leaves the
-// compiler no remainder to do byte by byte.
-void ShiftLetters(const Byte* in, Byte* shifted, Byte* substitute) {
-  for (std::size_t i = 0; i < kLineSize; ++i) {
+// The first pass, over the first n bytes of a line in whole blocks of kBlock bytes: their
+// shifted bytes into shifted, their substitute flags into substitute. In whole blocks it
+// leaves the compiler no remainder to do byte by byte; what it takes past the line's end
+// is never used.
+constexpr std::size_t kBlock = 16;
+constexpr std::size_t kStore = (kLineSize + kBlock - 1) / kBlock * kBlock;
+
+void ShiftLetters(const Byte (&in)[kStore], std::size_t n, Byte* shifted, Byte* substitute) {
+  const std::size_t blocks = (n + kBlock - 1) / kBlock * kBlock;
+  for (std::size_t i = 0; i < blocks; ++i) {
     shifted[i] = Shifted(in[i]);
     substitute[i] = IsSubstitute(in[i]);
   }
@@ -161,8 +165,11 @@ std::size_t NextSet(const Byte* flags, std::size_t i) {
 
 void RecodeLine(const Line& InLine, Line& OutLine) {
   const std::size_t n = InLine.Length();
-  Byte shifted[kLineSize], substitute[kLineSize + 8];
-  ShiftLetters(InLine.Data(), shifted, substitute);
+  Byte line[kStore];  // the line's whole store (always initialised), then zeros
+  std::memcpy(line, InLine.Data(), kLineSize);
+  std::memset(line + kLineSize, 0, kStore - kLineSize);
+  Byte shifted[kStore], substitute[kStore + 8];
+  ShiftLetters(line, n, shifted, substitute);
   substitute[n] = 1;  // stops every search at the end of the line
   std::memset(substitute + n + 1, 0, 7);
   OutLine.Clear();
