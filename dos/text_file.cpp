@@ -19,6 +19,9 @@ static_assert(std::size(kLineStops) == 3, "one remembered position for each");
 
 bool TextReader::Refill(Op op) {
   while (!at_eof_) {
+    // A read that shows nothing on the screen (the search for the document's start) and
+    // never waits (a disk file, a busy pipe) must notice Ctrl-Break all the same.
+    PollBreak();
     long n = source_.Read(buf_, kBufferSize);
     if (n > 0) {
       pos_ = 0;

@@ -3,6 +3,8 @@
 // output. The input stays as it was and the output holds complete blocks.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "filters.h"
 
 namespace faults {
@@ -85,6 +87,33 @@ TEST_P(Break, WhileWritingToAFifo) {
   close(reader);
   ExpectBlocksOf(got, CompleteOutput(doc), true);
   EXPECT_TRUE(ReadFile(dir / filter().input) == doc) << "the input has changed";
+}
+
+// The preamble search of cyrout reads on with nothing on the screen; a break must still end
+// it. The input never ends: without the break the run would not either.
+TEST(BreakCyrout, WhileLookingForTheDocument) {
+  WorkDir dir;
+  int p[2];
+  ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
+  Child c{kCyrout.program, {}, dir.path()};
+  c.stdin_fd = p[0];
+  Running run(c);
+  close(p[0]);
+  signal(SIGPIPE, SIG_IGN);
+  std::thread writer([fd = p[1]] {
+    std::string lines;
+    while (lines.size() < (1 << 20)) lines += "\\usepackage{amsmath} % and no document\r\n";
+    while (write(fd, lines.data(), lines.size()) > 0) {
+    }
+    close(fd);
+  });
+  while (!fs::exists(dir / "output.tex")) usleep(1000);
+  usleep(100000);  // well into the search
+  run.Signal(SIGINT);
+  Result r = run.Wait(20);
+  writer.join();
+  ExpectBreak(r);
+  EXPECT_EQ(ReadFile(dir / "output.tex"), "") << "the preamble lines come after the search";
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, Break, testing::Values(kCyrout, kCyrin),
