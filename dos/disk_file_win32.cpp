@@ -39,6 +39,16 @@ bool SameFile(HANDLE open, const std::string& path) {
   return same;
 }
 
+// A failed write ends the output. A short write before it may have put part of a block on
+// the disk, where only complete blocks belong.
+void DropPartialBlock(HANDLE h) {
+  LARGE_INTEGER at, whole;
+  if (!SetFilePointerEx(h, LARGE_INTEGER{}, &at, FILE_CURRENT)) return;
+  whole.QuadPart = at.QuadPart / TextWriter::kBlock * TextWriter::kBlock;
+  if (whole.QuadPart != at.QuadPart && SetFilePointerEx(h, whole, nullptr, FILE_BEGIN))
+    SetEndOfFile(h);
+}
+
 // One call moves at most this much, so that a count always fits a DWORD.
 constexpr std::size_t kMaxTransfer = 1 << 30;
 
@@ -85,8 +95,9 @@ long DiskFile::Read(Byte* buf, std::size_t n) {
   DWORD got = 0;
   BOOL ok =
       ReadFile(Handle(handle_), buf, static_cast<DWORD>(std::min(n, kMaxTransfer)), &got, nullptr);
-  // Ctrl-Break cuts a read short (runtime_win32.cpp), with or without a failure.
-  if ((!ok || got == 0) && BreakPending()) return -kInterrupted;
+  // Ctrl-Break cuts a wait for the keyboard short (runtime_win32.cpp); a break noticed
+  // here ends the run even where the bytes keep coming and nothing is shown.
+  if (BreakPending()) return -kInterrupted;
   if (ok) return static_cast<long>(got);
   DWORD e = GetLastError();
   if (e == ERROR_BROKEN_PIPE || e == ERROR_HANDLE_EOF) return 0;  // the writer is done
@@ -95,10 +106,11 @@ long DiskFile::Read(Byte* buf, std::size_t n) {
 
 long DiskFile::Write(const Byte* buf, std::size_t n) {
   DWORD put = 0;
-  if (!WriteFile(Handle(handle_), buf, static_cast<DWORD>(std::min(n, kMaxTransfer)), &put,
-                 nullptr))
-    return -static_cast<long>(GetLastError());
-  return static_cast<long>(put);
+  if (WriteFile(Handle(handle_), buf, static_cast<DWORD>(std::min(n, kMaxTransfer)), &put, nullptr))
+    return static_cast<long>(put);
+  DWORD e = GetLastError();
+  if (owned_) DropPartialBlock(Handle(handle_));
+  return -static_cast<long>(e);
 }
 
 int DiskFile::Close() {

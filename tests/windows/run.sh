@@ -1,0 +1,412 @@
+#!/usr/bin/env bash
+# The Windows build under Wine: cross-builds cyrout.exe, cyrin.exe and cyrkey.dll with
+# mingw-w64, checks the DLL's export table and shared section, runs the hook with a
+# companion and three typing processes, and runs both programs on the Linux tests' inputs,
+# where every file, the standard output and the exit code must be those of the Linux
+# programs, byte for byte; on a tmux terminal (where tmux is installed) the screens too.
+#
+#   run.sh [--build DIR] [--cyrout PATH --cyrin PATH] [--ctest]
+#
+# --build: the cross build's directory (build/windows by default); the three files land in
+# its bin/. --cyrout, --cyrin: the Linux programs to compare with; without them they are
+# built in DIR/native. Where mingw-w64 or Wine is missing it says SKIPPED and exits 0, or
+# 77 with --ctest.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$root/build/windows
+native_cyrout= native_cyrin=
+skip_code=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --build) build=$2; shift 2 ;;
+    --cyrout) native_cyrout=$2; shift 2 ;;
+    --cyrin) native_cyrin=$2; shift 2 ;;
+    --ctest) skip_code=77; shift ;;
+    *) echo "usage: run.sh [--build DIR] [--cyrout PATH --cyrin PATH] [--ctest]" >&2; exit 2 ;;
+  esac
+done
+build=$(realpath -m "$build")
+jobs=$(nproc 2>/dev/null || echo 2)
+
+skip() {
+  echo "SKIPPED: $* (Debian: apt-get install g++-mingw-w64-x86-64-win32 wine wine64)"
+  exit $skip_code
+}
+command -v x86_64-w64-mingw32-g++-win32 >/dev/null ||
+  command -v x86_64-w64-mingw32-g++ >/dev/null || skip "mingw-w64 for x86_64 not installed"
+command -v wine >/dev/null || skip "wine not installed"
+command -v wineserver >/dev/null || skip "wineserver not installed"
+objdump=x86_64-w64-mingw32-objdump
+
+quietly() {  # the output only when the command fails
+  local log
+  log=$(mktemp)
+  "$@" >"$log" 2>&1 || { cat "$log"; rm -f "$log"; echo "FAILED: $*"; exit 1; }
+  rm -f "$log"
+}
+echo "== cross build in $build"
+quietly cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+quietly cmake --build "$build" -j "$jobs"
+bin=$build/bin
+if [ -z "$native_cyrout" ] || [ -z "$native_cyrin" ]; then
+  echo "== Linux build to compare with, in $build/native"
+  quietly cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DCYR_BENCH=OFF
+  quietly cmake --build "$build/native" -j "$jobs" --target cyrout cyrin
+  native_cyrout=$build/native/export/cyrout
+  native_cyrin=$build/native/import/cyrin
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/cyr-wine.XXXXXX")
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The code page of the messages' characters: the four letters' codes are the same numbers
+# in it and in UTF-16.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset DISPLAY WAYLAND_DISPLAY
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$WINEPREFIX"
+echo "== a fresh Wine prefix"
+setsid -w wineboot -i </dev/null >/dev/null 2>&1
+
+passed=0 failed=0
+pass() { passed=$((passed + 1)); }
+fail() {
+  failed=$((failed + 1))
+  echo "FAILED: $*"
+}
+
+# ---- the DLL's tables ------------------------------------------------------------------
+echo "== export table and sections"
+dll=$bin/cyrkey.dll
+headers=$($objdump -p "$dll")
+exports=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$headers" |
+  sed -n 's/^[[:space:]]*\[ *\([0-9]*\)\] \([A-Za-z_][A-Za-z0-9_]*\)$/\2 @\1/p' |
+  awk '{ sub("@", "", $2); print $1 " @" $2 + 1 }' | sort -t@ -k2n | tr '\n' ' ')
+if grep -q 'Ordinal Base[[:space:]]*1$' <<<"$headers" &&
+  [ "$exports" = "WEP @1 SETKBHOOK @2 REMOVEKBHOOK @3 " ]; then
+  pass
+else
+  fail "exports are \"$exports\", wanted WEP @1, SETKBHOOK @2, REMOVEKBHOOK @3 by name"
+fi
+
+sections=$($objdump -h "$dll")
+shared=$(awk '/^ *[0-9]+ /{ name = $2; idx = $1 } /SHARED/{ print idx, name }' <<<"$sections")
+flags=$(grep -A1 ' \.shr ' <<<"$sections" | tail -1 || true)
+if [ "$(wc -l <<<"$shared")" = 1 ] && [ "${shared#* }" = .shr ] &&
+  grep -q 'DATA' <<<"$flags" && ! grep -q 'READONLY' <<<"$flags"; then
+  pass
+else
+  fail "the one shared section must be .shr, writable data; shared: \"$shared\", flags: $flags"
+fi
+# objdump -t counts sections from 1, objdump -h from 0.
+shr_number=none
+[ -z "$shared" ] || shr_number=$((${shared%% *} + 1))
+symbols=$($objdump -t "$dll")
+for name in hInst chwnd hhook bHooked bCyr ks; do
+  mangled="_ZN12_GLOBAL__N_1${#name}${name}E"
+  if grep -q "(sec  *$shr_number).* $mangled\$" <<<"$symbols"; then
+    pass
+  else
+    fail "$name is not in the shared section: $(grep " $mangled\$" <<<"$symbols" || echo missing)"
+  fi
+done
+
+# Taken to a bare Windows machine, the three files need nothing but the system's DLLs.
+for file in cyrkey.dll cyrout.exe cyrin.exe; do
+  imports=$($objdump -p "$bin/$file" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u | tr '\n' ' ')
+  if grep -qviE '^(kernel32|user32|msvcrt)\.dll$' <<<"$(tr ' ' '\n' <<<"$imports" | sed '/^$/d')"; then
+    fail "$file imports $imports"
+  else
+    pass
+  fi
+done
+
+# ---- the hook across processes ---------------------------------------------------------
+echo "== cyrkey.dll: a companion and three typing processes"
+hook=$work/hook
+mkdir -p "$hook"
+(
+  cd "$hook"
+  rc=0
+  setsid -w wine "$bin/cyrkey-companion.exe" companion.log run1 </dev/null >companion.out 2>&1 ||
+    rc=$?
+  echo $rc >companion.rc
+) &
+companion=$!
+for typing in first second after; do
+  (cd "$hook" && setsid -w wine "$bin/cyrkey-typing.exe" $typing.log run1 $typing \
+    </dev/null >$typing.out 2>&1) || fail "typing program $typing ended with $?"
+done
+wait $companion || true
+[ "$(cat "$hook/companion.rc")" = 0 ] || fail "the companion ended with $(cat "$hook/companion.rc")"
+for log in companion first second after; do
+  if diff -u "$here/expected/$log.log" "$hook/$log.log" >"$hook/$log.diff" 2>&1; then
+    pass
+  else
+    fail "what the $log program logged differs from expected/$log.log:"
+    cat "$hook/$log.diff"
+  fi
+done
+
+# ---- the programs on files -------------------------------------------------------------
+# Each case is set up twice, in a directory for the Linux program and one for the Windows
+# program. Afterwards both directories must hold the same files, links and directories,
+# and the standard output and exit code must be the same.
+echo "== cyrout.exe and cyrin.exe against the Linux programs"
+winpath() { WINEDEBUG=-all winepath -w "$1" 2>/dev/null; }
+win_cyrout=$(winpath "$bin/cyrout.exe")
+win_cyrin=$(winpath "$bin/cyrin.exe")
+
+snapshot() {
+  (cd "$1" && find . -mindepth 1 | LC_ALL=C sort | while IFS= read -r p; do
+    if [ -L "$p" ]; then
+      echo "$p -> $(readlink "$p")"
+    elif [ -d "$p" ]; then
+      echo "$p/"
+    else
+      echo "$p $(sha256sum <"$p" | cut -c1-16)"
+    fi
+  done)
+}
+
+# run_case NAME PROGRAM STDIN SETUP ARGS...: STDIN is a file of the case's directory or
+# "-" for none; SETUP is run in each fresh directory; an argument that starts with "@"
+# has the directory's absolute path in place of the "@".
+run_case() {
+  local name=$1 program=$2 stdin=$3 setup=$4
+  shift 4
+  local dir=$work/cases/$name side
+  for side in linux windows; do
+    mkdir -p "$dir/$side"
+    (cd "$dir/$side" && eval "$setup")
+    local args=() a
+    for a in "$@"; do
+      case $a in @*) args+=("$dir/$side${a#@}") ;; *) args+=("$a") ;; esac
+    done
+    local in=/dev/null
+    [ "$stdin" = - ] || in=$stdin
+    if [ $side = linux ]; then
+      local exe=$native_cyrout
+      [ "$program" = cyrin ] && exe=$native_cyrin
+      (cd "$dir/$side" && setsid -w "$exe" "${args[@]}" <"$in" >"$dir/$side.out" 2>"$dir/$side.err")
+    elif [ "$stdin" = - ]; then
+      (cd "$dir/$side" && setsid -w wine "$bin/$program.exe" "${args[@]}" \
+        </dev/null >"$dir/$side.out" 2>"$dir/$side.err")
+    else
+      # Standard input as a Windows shell opens it, so that the program can tell which
+      # file it is. The command goes in a batch file: Wine would escape its quotes.
+      local line="@$win_cyrout"
+      [ "$program" = cyrin ] && line="@$win_cyrin"
+      for a in "${args[@]}"; do line+=" \"$a\""; done
+      printf '%s < %s\r\n' "$line" "$stdin" >"$dir/$side.bat"
+      (cd "$dir/$side" && setsid -w wine cmd /c "$(winpath "$dir/$side.bat")" \
+        </dev/null >"$dir/$side.out" 2>"$dir/$side.err")
+    fi && echo 0 >"$dir/$side.rc" || echo $? >"$dir/$side.rc"
+  done
+  local why=()
+  [ "$(cat "$dir/linux.rc")" = "$(cat "$dir/windows.rc")" ] ||
+    why+=("exit code $(cat "$dir/windows.rc"), Linux $(cat "$dir/linux.rc")")
+  cmp -s "$dir/linux.out" "$dir/windows.out" ||
+    why+=("standard output $(od -An -c "$dir/windows.out" | tr -s ' ' | head -c 200), Linux $(od -An -c "$dir/linux.out" | tr -s ' ' | head -c 200)")
+  if ! diff <(snapshot "$dir/linux") <(snapshot "$dir/windows") >"$dir/tree.diff"; then
+    why+=("the files differ (< Linux, > Windows):"$'\n'"$(cut -c1-300 "$dir/tree.diff")")
+  fi
+  if [ ${#why[@]} = 0 ]; then
+    pass
+  else
+    fail "$program $name: ${why[*]}"
+  fi
+}
+
+# The inputs of tests/export/program_test.cpp and tests/import/program_test.cpp.
+in=$work/inputs
+mkdir -p "$in"
+printf '%s' $'\\input tcilatex\r\n\\begin{document}\r\n\xCF\xF0\xE8\xE2\xE5\xF2, \\`a?`\x7F!`\\yen %\r\nx\r\n' \
+  >"$in/doc.tex"
+printf '%s' $'\x8F\xE0\xA8\xA2\xA5\xE2, \x97\xA0\xEE \x9E\xAB\xEF!\r\n' >"$in/letter.txt"
+printf '%s' $'a\rb\nc\r\n\r\nd\x1Aafter\r\n' >"$in/line-ends.txt"
+{ head -c 60 /dev/zero | tr '\0' '\240' && echo && head -c 60 /dev/zero | tr '\0' '\340' && echo; } \
+  >"$in/unix.txt"
+{ head -c 150 /dev/zero | tr '\0' '\236' && printf '\r\nz'; } >"$in/long-line.txt"
+long=$(head -c 120 /dev/zero | tr '\0' n)
+
+doc="cp '$in/doc.tex' doc.tex"
+run_case converts cyrout - "$doc; echo old >output.tex" doc.tex '{article}'
+run_case keeps-options cyrout - "$doc" doc.tex '?' y
+run_case sample cyrout - "cp '$root/examples/sample.tex' ." sample.tex '[12pt,cyr866]{article}'
+run_case sample-kept cyrout - "cp '$root/examples/sample.tex' ." sample.tex '?' y
+run_case standard-input cyrout in "printf 'a\nb' >in"
+run_case standard-input-kept cyrout in "printf 'a\nb' >in" '' '?'
+run_case long-name cyrout - "printf 'x\r\n' >$long.tex" "$long.tex" '?'
+run_case missing-input cyrout - "$doc" none.tex '{article}'
+run_case missing-directory cyrout - "$doc" nodir/doc.tex '{article}'
+run_case input-is-directory cyrout - "$doc" . '{article}'
+run_case output-is-directory cyrout - "$doc; mkdir output.tex" doc.tex '{article}'
+run_case disk-full cyrout - "$doc; ln -s /dev/full output.tex" doc.tex '{article}'
+run_case input-is-output cyrout - "$doc; ln doc.tex output.tex" output.tex '{article}'
+run_case input-links-to-output cyrout - "$doc; mv doc.tex output.tex; ln -s output.tex doc.tex" \
+  doc.tex '{article}'
+run_case output-is-standard-input cyrout output.tex "$doc; mv doc.tex output.tex"
+
+letter="cp '$in/letter.txt'"
+run_case letters cyrin - "$letter abc.txt" abc.txt
+run_case empty cyrin - ": >empty.txt" empty.txt
+run_case line-ends cyrin - "cp '$in/line-ends.txt' e.txt" e.txt
+run_case lone-lf cyrin - "cp '$in/unix.txt' ." unix.txt
+run_case long-line cyrin - "cp '$in/long-line.txt' l.txt" l.txt
+run_case replaces-output cyrin - "printf 'a\r\n' >abc.txt; head -c 500 /dev/zero >abcsw.txt" abc.txt
+run_case further-parameters cyrin - "$letter abc.txt" abc.txt x.txt y
+run_case upper-case cyrin - "printf 'A\r\n' >PAPER.TEX" PAPER.TEX
+run_case six-characters cyrin - "printf x >abcdefgh.tex" abcdefgh.tex
+run_case directory-part cyrin - "mkdir docs; printf x >docs/letter.txt" docs/letter.txt
+run_case absolute-path cyrin - "mkdir -p home/user/docs; printf x >home/user/docs/letter.txt" \
+  @/home/user/docs/letter.txt
+run_case dot-in-directory cyrin - "mkdir v1.2; printf x >v1.2/readme" v1.2/readme
+run_case no-dot-short cyrin - "printf x >ab" ab
+run_case no-dot-long cyrin - "printf x >abcdefgh" abcdefgh
+run_case long-name cyrin - "printf x >ab.$long" "ab.$long"
+run_case long-directory cyrin - "mkdir $long; printf x >$long/a.txt" "$long/a.txt"
+run_case sample-letter cyrin - "cp '$root/examples/letter.txt' ." letter.txt
+run_case standard-input cyrin in "$letter in"
+run_case missing-input cyrin - : nothere.txt
+run_case missing-directory cyrin - : nodir/a.txt
+run_case input-is-directory cyrin - "mkdir abc.txt" abc.txt
+run_case output-not-creatable cyrin - "printf a >abc.txt; mkdir abcsw.txt" abc.txt
+run_case output-name-is-input cyrin - "$letter abcdefsw.txt" abcdefsw.txt
+run_case output-links-to-input cyrin - "$letter a.txt; ln -s a.txt asw.txt" a.txt
+run_case output-is-hard-link cyrin - "$letter a.txt; ln a.txt asw.txt" a.txt
+run_case standard-input-is-output cyrin sw "$letter sw"
+run_case disk-full cyrin - "$letter abc.txt; ln -s /dev/full abcsw.txt" abc.txt
+
+# And the Linux tests' own golden file, so that the two programs are not merely alike.
+if cmp -s "$work/cases/sample-letter/windows/lettersw.txt" "$root/tests/import/golden/lettersw.txt"; then
+  pass
+else
+  fail "cyrin.exe on examples/letter.txt does not give tests/import/golden/lettersw.txt"
+fi
+
+# ---- the console ------------------------------------------------------------------------
+# The same runs on a tmux terminal of 80 x 25, once with the Linux program and once with
+# cyrout.exe on Wine's console: the rows, the colours of every column, where the shell goes
+# on, the exit codes and output.tex must be the same. Then Ctrl-Break while each waits
+# for the keyboard.
+if ! command -v tmux >/dev/null; then
+  echo "SKIPPED: the console part, tmux not installed (Debian: tmux)"
+else
+  echo "== the console, on a tmux terminal"
+  tty_dir=$work/tty
+  mkdir -p "$tty_dir"
+  sock=$tty_dir/tmux.sock
+  tmux -S "$sock" -u -f /dev/null new-session -d -x 80 -y 25 -s cyr \
+    "env -i PATH=/usr/bin:/bin HOME='$tty_dir' TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+     WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' \
+     PS1='$ ' bash --norc --noprofile -i"
+  pane() { tmux -S "$sock" capture-pane -p "$@" -t cyr; }
+  type_line() { tmux -S "$sock" send-keys -t cyr -l "$1" && tmux -S "$sock" send-keys -t cyr Enter; }
+  wait_for() {  # until a row matches, for 30 s at most
+    local i
+    for ((i = 0; i < 600; i++)); do
+      pane | grep -qE "$1" && return 0
+      sleep 0.05
+    done
+    return 1
+  }
+  wait_gone() {
+    local i
+    for ((i = 0; i < 600; i++)); do
+      pane | grep -qE "$1" || return 0
+      sleep 0.05
+    done
+    return 1
+  }
+  # Each row's text, then each row's colours: one word per column, the number of its SGR
+  # foreground code, the terminal's own (39) for 37, light grey, which is its default.
+  screen() {
+    pane
+    local row s cur p out
+    while IFS= read -r s; do
+      cur=39 out=()
+      while [ -n "$s" ]; do
+        if [[ $s =~ ^$'\e'\[([0-9\;]*)m ]]; then
+          for p in ${BASH_REMATCH[1]//;/ }; do
+            case $p in 0 | 39 | 37) cur=39 ;; 3[0-7] | 9[0-7]) cur=$p ;; esac
+          done
+          s=${s:${#BASH_REMATCH[0]}}
+        else
+          out+=("$cur")
+          s=${s:1}
+        fi
+      done
+      echo "${out[*]}"
+    done < <(pane -e)
+  }
+  (set +o pipefail; yes $'\xd1\xf2\xf0\xee\xea\xe0\r' | head -n 40000 >"$tty_dir/long.tex")
+  cp "$in/doc.tex" "$tty_dir/doc.tex"
+  type_line "cd '$tty_dir'"
+  # console_case NAME KEYS ARGS...: runs both sides with ARGS, typing KEYS (a command)
+  # once the screen is up; without KEYS the two screens must be the same, with KEYS (a
+  # break) what the break shows. output.tex must be the same either way.
+  console_case() {
+    local name=$1 keys=$2 side cmd
+    shift 2
+    for side in linux windows; do
+      cmd="'$native_cyrout'"
+      [ $side = windows ] && cmd="wine '$bin/cyrout.exe'"
+      type_line "clear; rm -f output.tex"
+      wait_gone 'Строка номер|^rc=' || fail "console $name on $side: the screen is not cleared"
+      type_line "clear; $cmd $*; echo \"r\"\"c=\$?\""
+      if [ -n "$keys" ]; then
+        # Wine's console takes the terminal over a moment after the program has started.
+        wait_for 'Строка номер' || fail "console $name on $side: no screen"
+        sleep 2
+        eval "$keys"
+      fi
+      if ! wait_for '^rc='; then
+        fail "console $name on $side: no end, the pane: $(pane)"
+        tmux -S "$sock" send-keys -t cyr C-c
+        continue
+      fi
+      if [ -n "$keys" ]; then
+        # The console echoes typed lines in its own way: only the end is compared.
+        echo "$(pane | grep -o '^rc=[0-9]*'), ^C shown $(pane | grep -o '\^C' | wc -l) times" \
+          >"$tty_dir/$name.$side"
+        pane >"$tty_dir/$name.$side.pane"
+      else
+        screen >"$tty_dir/$name.$side"
+      fi
+      cp output.tex "$tty_dir/$name.$side.tex" 2>/dev/null || : >"$tty_dir/$name.$side.tex"
+    done
+    if ! diff "$tty_dir/$name.linux" "$tty_dir/$name.windows" >"$tty_dir/$name.diff"; then
+      fail "console $name: the screens differ (< Linux, > Windows):"
+      cat "$tty_dir/$name.diff"
+    elif ! cmp -s "$tty_dir/$name.linux.tex" "$tty_dir/$name.windows.tex"; then
+      fail "console $name: output.tex differs: $(od -c "$tty_dir/$name.windows.tex" | head -4)"
+      cat "$tty_dir/$name.windows.pane" 2>/dev/null || true
+    else
+      pass
+    fi
+  }
+  (
+    cd "$tty_dir"
+    console_case document '' doc.tex "'{article}'"
+    console_case many-lines '' long.tex "'?'" y
+    # Each typed line is written when the next has been read; only whole 128-byte blocks
+    # reach the disk at the break.
+    console_case ctrl-break "type_line '\\begin{document}'; for i in 1 2 3 4 5 6; do
+        type_line \"line \$i of the text typed at the console\"; sleep 0.1; done
+        sleep 2; tmux -S '$sock' send-keys -t cyr C-c"
+    echo "$passed $failed" >"$tty_dir/counts"
+  )
+  read -r passed failed <"$tty_dir/counts"
+  tmux -S "$sock" kill-server 2>/dev/null || true
+fi
+
+echo "windows: $passed passed, $failed failed"
+[ $failed = 0 ]
