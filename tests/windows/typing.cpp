@@ -135,8 +135,12 @@ int main(int argc, char** argv) {
   if (!scenario) return 2;
   Log log(argv[1]);
   HWND window = MessageWindow();
-  if (!window || !WaitFor(RunEvent(argv[2], scenario->wait_for))) {
-    log.Line("cannot start: window %p, error %lu", static_cast<void*>(window), GetLastError());
+  if (!window) {
+    log.Line("no window: error %lu", GetLastError());
+    return 1;
+  }
+  if (!WaitFor(RunEvent(argv[2], scenario->wait_for))) {
+    log.Line("waited in vain for \"%s\"", scenario->wait_for);
     return 1;
   }
   for (const Post* p = scenario->posts; p != scenario->posts + scenario->count; ++p) {
