@@ -20,17 +20,26 @@ struct ErrorRow {
   DWORD error;
   int dos;
 };
+// clang-format off
 constexpr ErrorRow kErrors[] = {
-    {ERROR_SHARING_VIOLATION, 5},    {ERROR_LOCK_VIOLATION, 5},
-    {ERROR_FILE_EXISTS, 5},          {ERROR_ALREADY_EXISTS, 5},
-    {ERROR_CANNOT_MAKE, 5},          {ERROR_DIRECTORY, 3},
-    {ERROR_INVALID_NAME, 3},         {ERROR_BAD_PATHNAME, 3},
-    {ERROR_FILENAME_EXCED_RANGE, 3}, {ERROR_BAD_NETPATH, 3},
-    {ERROR_BAD_NET_NAME, 3},         {ERROR_HANDLE_DISK_FULL, 101},
-    {ERROR_DISK_FULL, 101},          {ERROR_NOT_ENOUGH_QUOTA, 101},
-    {ERROR_NO_MEDIA_IN_DRIVE, 152},  // drive not ready
-    {ERROR_DEV_NOT_EXIST, 152},
+    {ERROR_SHARING_VIOLATION,    5},
+    {ERROR_LOCK_VIOLATION,       5},
+    {ERROR_FILE_EXISTS,          5},
+    {ERROR_ALREADY_EXISTS,       5},
+    {ERROR_CANNOT_MAKE,          5},
+    {ERROR_DIRECTORY,            3},
+    {ERROR_INVALID_NAME,         3},
+    {ERROR_BAD_PATHNAME,         3},
+    {ERROR_FILENAME_EXCED_RANGE, 3},
+    {ERROR_BAD_NETPATH,          3},
+    {ERROR_BAD_NET_NAME,         3},
+    {ERROR_HANDLE_DISK_FULL,     101},
+    {ERROR_DISK_FULL,            101},
+    {ERROR_NOT_ENOUGH_QUOTA,     101},
+    {ERROR_NO_MEDIA_IN_DRIVE,    152},  // drive not ready
+    {ERROR_DEV_NOT_EXIST,        152},
 };
+// clang-format on
 
 constexpr DWORD kFirstDeviceError = ERROR_WRITE_PROTECT, kLastDeviceError = ERROR_GEN_FAILURE;
 static_assert(kLastDeviceError - kFirstDeviceError == 12 && ERROR_NOT_READY == 21);
