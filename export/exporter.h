@@ -48,6 +48,7 @@ class Exporter {
   void WriteLine(dos::Bytes line) { out_.WriteLine(line); }
 
   // Pieces of ScanLine.
+  void CopyPlainRun();
   bool ScanMarkup();
   void CopyArgument();
   void SkipButton();

@@ -56,12 +56,24 @@ static_assert(kByteTable[0xA1] == 0xA1 && kByteTable[0xA5] == 0xA5 && kByteTable
 // What the scan does at a byte: most bytes only go through the byte table, so one look
 // here lets a run of them skip every multi-character rule.
 enum Lead : Byte { kPlain, kLigature, kEscape };
+struct LeadChar {
+  Byte c;
+  Lead lead;
+};
+constexpr LeadChar kLeadChars[] = {{'?', kLigature}, {'!', kLigature}, {kBackslash, kEscape}};
 constexpr std::array<Lead, 256> kLead = [] {
   std::array<Lead, 256> t{};
-  t['?'] = t['!'] = kLigature;
-  t[kBackslash] = kEscape;
+  for (const LeadChar& l : kLeadChars) t[l.c] = l.lead;
   return t;
 }();
+
+// 1 for a byte that is no plain byte, else 0, counted rather than tested one by one, so
+// that the compiler keeps it to compares it can do in vector registers.
+constexpr Byte IsLead(Byte c) {
+  unsigned hits = 0;
+  for (const LeadChar& l : kLeadChars) hits += c == l.c;
+  return static_cast<Byte>(hits);
+}
 
 // The two ligature texts: the substitute codes of ч and Ч as SW saves them.
 struct Ligature {
@@ -277,11 +289,35 @@ constexpr bool IsAsciiLetter(Byte c) {
   return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
 }
 
-// The byte for each raw byte, as kByteTable gives it, in a form that the compiler does for
-// a run of bytes in vector registers.
-constexpr Byte Recoded(Byte c) {
-  return c >= 0xF0 ? c - 0x10 : c >= 0xC0 ? c - 0x40 : c == 0x7F ? 0xEE : c;
+// The position of the first set flag of a block of 32, or 32; eight flags at a time.
+std::size_t FirstSet(const Byte (&flags)[32]) {
+  for (std::size_t i = 0; i < 32; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, flags + i, 8);
+    if (word == 0) continue;
+    int zeros = std::endian::native == std::endian::little ? std::countr_zero(word)
+                                                           : std::countl_zero(word);
+    return i + static_cast<std::size_t>(zeros) / 8;
+  }
+  return 32;
 }
+
+// The byte for each raw byte, as kByteTable gives it, in a form that the compiler does for
+// a block of bytes in vector registers: ranges and what each adds (modulo 256).
+struct ByteShift {
+  Byte first, last, add;
+};
+constexpr ByteShift kByteShifts[] = {
+    {0xC0, 0xEF, 0x100 - 0x40},  // А..п
+    {0xF0, 0xFF, 0x100 - 0x10},  // р..я
+    {0x7F, 0x7F, 0xEE - 0x7F},   // ю
+};
+constexpr Byte Recoded(Byte c) {
+  unsigned add = 0;  // & rather than &&: no branch in the loop
+  for (const ByteShift& r : kByteShifts) add += (c >= r.first) & (c <= r.last) ? r.add : 0;
+  return static_cast<Byte>(c + add);
+}
+
 constexpr bool RecodedIsTheTable() {
   for (unsigned c = 0; c < 256; ++c)
     if (Recoded(static_cast<Byte>(c)) != kByteTable[c]) return false;
@@ -295,18 +331,9 @@ void Exporter::ScanLine() {
   while (ScanPos <= InLine.Length()) {
     Byte c = InLine.At(ScanPos);
     switch (kLead[c]) {
-      case kPlain: {  // a run of bytes that only the byte table changes
-        const Byte* p = InLine.Data() + ScanPos - 1;
-        const Byte* end = InLine.Data() + InLine.Length();
-        const Byte* stop = p;
-        while (stop < end && kLead[*stop] == kPlain) ++stop;
-        std::size_t n = std::min<std::size_t>(stop - p, OutLine.Room());
-        Byte* o = OutLine.End();
-        for (std::size_t i = 0; i < n; ++i) o[i] = Recoded(p[i]);
-        OutLine.Grow(n);
-        ScanPos += stop - p;
+      case kPlain:
+        CopyPlainRun();
         break;
-      }
       case kLigature:
         if (InLine.At(ScanPos + 1) == '`') {
           OutLine.Append(kLigatures[c == '!'].letter);
@@ -320,6 +347,36 @@ void Exporter::ScanLine() {
         if (kMarkupSecond[InLine.At(ScanPos + 1)] && ScanMarkup()) break;
         if (ScanName()) return;
         break;
+    }
+  }
+}
+
+// A run of plain bytes, which only the byte table changes, up to the next lead character
+// or the end of the line; OutLine takes what it has room for. Short runs, as between TeX
+// forms, go byte by byte. Longer ones go a block at a time where the line's store holds a
+// whole block from ScanPos (bytes past the line's end are there, and never used) and OutLine
+// has room for one: the block's recoded bytes and lead flags in vector registers, then as
+// many of them as stand before the first lead and the end of the line.
+void Exporter::CopyPlainRun() {
+  constexpr std::size_t kShortRun = 2, kBlock = 32;
+  const std::size_t len = InLine.Length();
+  for (;;) {
+    for (std::size_t k = 0; k < kShortRun; ++k, ++ScanPos) {
+      if (ScanPos > len || kLead[InLine.At(ScanPos)] != kPlain) return;
+      OutLine.Append(kByteTable[InLine.At(ScanPos)]);
+    }
+    while (ScanPos - 1 + kBlock <= Line::kCapacity && OutLine.Room() >= kBlock) {
+      const Byte* p = InLine.Data() + ScanPos - 1;
+      Byte recoded[kBlock], lead[kBlock];
+      for (std::size_t i = 0; i < kBlock; ++i) {
+        recoded[i] = Recoded(p[i]);
+        lead[i] = IsLead(p[i]);
+      }
+      const std::size_t run = std::min(FirstSet(lead), len + 1 - ScanPos);
+      std::memcpy(OutLine.End(), recoded, kBlock);
+      OutLine.Grow(run);
+      ScanPos += run;
+      if (run < kBlock) return;
     }
   }
 }
