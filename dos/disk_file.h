@@ -7,6 +7,13 @@
 
 namespace dos {
 
+// The characters that end the directory part of a file name on this platform.
+#if defined(_WIN32)
+inline constexpr std::string_view kDirectorySeparators = "/\\:";
+#else
+inline constexpr std::string_view kDirectorySeparators = "/";
+#endif
+
 // A file of this platform, opened or created by name.
 class DiskFile final : public ByteSource, public ByteSink {
  public:

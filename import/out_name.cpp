@@ -5,10 +5,10 @@
 
 namespace cyrin {
 
-OutNameParts DeriveOutName(std::string_view param1) {
+OutNameParts DeriveOutName(std::string_view param1, std::string_view separators) {
   // Only the file-name part is looked at: a '.' or the six-character limit in a directory
   // name would put the output into another directory, or into none.
-  std::size_t name = param1.rfind('/') + 1;  // 0 when there is no directory part
+  std::size_t name = param1.find_last_of(separators) + 1;  // 0 when there is no directory part
   std::string_view file = param1.substr(name);
 
   std::size_t cut = 0;

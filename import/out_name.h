@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "disk_file.h"
+
 namespace cyrin {
 
 // OutName with the two positions of its derivation, counted from 1 in parameter 1.
@@ -14,10 +16,11 @@ struct OutNameParts {
   std::size_t DotPos;  // the first '.' at or after CutPos, or one past the end of the name
 };
 
-// Keeps at most six characters of the file-name part (what follows the last '/') before
+// Keeps at most six characters of the file-name part (what follows the last of separators) before
 // its first '.', puts "sw" after them and keeps the rest from that '.' on; a name without
 // '.' keeps at most six characters and ends in "sw". The directory part stays in front
 // unchanged, and nothing is cut at any length.
-OutNameParts DeriveOutName(std::string_view param1);
+OutNameParts DeriveOutName(std::string_view param1,
+                           std::string_view separators = dos::kDirectorySeparators);
 
 }  // namespace cyrin

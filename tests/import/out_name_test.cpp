@@ -59,6 +59,17 @@ INSTANTIATE_TEST_SUITE_P(NoDot, OutName,
                                          Case{"notes/letter", 13, 13, "notes/lettersw"},
                                          Case{"notes/abcdefghij", 13, 17, "notes/abcdefsw"}));
 
+TEST(OutName, WindowsNamesEndTheirDirectoryAtBackslashAndColon) {
+  struct Win {
+    const char* param1;
+    const char* out_name;
+  };
+  for (Win w : {Win{"C:\\docs\\letter.txt", "C:\\docs\\lettersw.txt"}, Win{"c:a.txt", "c:asw.txt"},
+                Win{"d:\\v1.2\\readme", "d:\\v1.2\\readmesw"}, Win{"x/y\\z.t", "x/y\\zsw.t"}}) {
+    EXPECT_EQ(cyrin::DeriveOutName(w.param1, "/\\:").OutName, w.out_name) << w.param1;
+  }
+}
+
 TEST(OutName, LongNamesAreUsedWhole) {
   // A name is never cut: not at 100 characters, not at 79.
   std::string dir(150, 'd');
