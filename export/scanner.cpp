@@ -314,7 +314,7 @@ constexpr ByteShift kByteShifts[] = {
 };
 constexpr Byte Recoded(Byte c) {
   unsigned add = 0;  // & rather than &&: no branch in the loop
-  for (const ByteShift& r : kByteShifts) add += (c >= r.first) & (c <= r.last) ? r.add : 0;
+  for (const ByteShift& r : kByteShifts) add += ((c >= r.first) & (c <= r.last)) ? r.add : 0;
   return static_cast<Byte>(c + add);
 }
 
