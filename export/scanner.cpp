@@ -329,7 +329,7 @@ static_assert(RecodedIsTheTable());
 
 void Exporter::ScanLine() {
   while (ScanPos <= InLine.Length()) {
-    Byte c = InLine.At(ScanPos);
+    const Byte c = InLine.Data()[ScanPos - 1];
     switch (kLead[c]) {
       case kPlain:
         CopyPlainRun();
@@ -362,8 +362,10 @@ void Exporter::CopyPlainRun() {
   const std::size_t len = InLine.Length();
   for (;;) {
     for (std::size_t k = 0; k < kShortRun; ++k, ++ScanPos) {
-      if (ScanPos > len || kLead[InLine.At(ScanPos)] != kPlain) return;
-      OutLine.Append(kByteTable[InLine.At(ScanPos)]);
+      if (ScanPos > len) return;
+      const Byte c = InLine.Data()[ScanPos - 1];
+      if (kLead[c] != kPlain) return;
+      OutLine.Append(kByteTable[c]);
     }
     while (ScanPos - 1 + kBlock <= Line::kCapacity && OutLine.Room() >= kBlock) {
       const Byte* p = InLine.Data() + ScanPos - 1;
@@ -425,7 +427,7 @@ bool Exporter::ScanName() {
     return false;
   }
   if (std::size_t accent = kAccentOf[first]; accent != kNoAccent) {
-    if (Byte letter = kPairLetter[accent][InLine.At(at + 1)]) {
+    if (Byte letter = kPairLetter[accent][second]) {
       OutLine.Append(letter);
       ScanPos = at + 2;
       return false;
