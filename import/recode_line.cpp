@@ -18,9 +18,10 @@ using dos::Byte;
 using dos::Bytes;
 
 // A replacement text: 1, 2 or 5 bytes.
+constexpr std::size_t kLongestForm = 5;
 struct Replacement {
   Byte size = 1;
-  std::array<Byte, 5> bytes{};
+  std::array<Byte, kLongestForm> bytes{};
   constexpr Bytes View() const { return {bytes.data(), size}; }
 };
 
@@ -172,13 +173,23 @@ void RecodeLine(const Line& InLine, Line& OutLine) {
   ShiftLetters(line, n, shifted, substitute);
   substitute[n] = 1;  // stops every search at the end of the line
   std::memset(substitute + n + 1, 0, 7);
-  OutLine.Clear();
-  for (std::size_t i = 0; i < n && OutLine.Room();) {
-    std::size_t next = NextSet(substitute, i);
-    OutLine.Append(Bytes(shifted + i, next - i));
-    if (next < n) OutLine.Append(kRecoding[InLine.At(next + 1)].View());  // cut when full
-    i = next + 1;
+  std::size_t next = NextSet(substitute, 0);
+  if (next == n) return OutLine.Assign(Bytes(shifted, n));
+
+  // The runs and the forms, up to the cut, into a buffer with room to spare past the cut,
+  // so that both go in whole words of eight bytes and five.
+  Byte out[kLineSize + 16];
+  std::size_t len = 0;
+  for (std::size_t i = 0; i < n && len < kLineSize; i = next + 1, next = NextSet(substitute, i)) {
+    const std::size_t run = std::min(next - i, kLineSize - len);
+    for (std::size_t k = 0; k < run; k += 8) std::memcpy(out + len + k, shifted + i + k, 8);
+    len += run;
+    if (next == n || len == kLineSize) break;
+    const Replacement& form = kRecoding[line[next]];
+    std::memcpy(out + len, form.bytes.data(), kLongestForm);
+    len += form.size;
   }
+  OutLine.Assign(Bytes(out, std::min(len, kLineSize)));
 }
 
 Line RecodeLine(Bytes InLine) {
