@@ -1,22 +1,23 @@
 // cyr-bench-input: made-up inputs of any size for the benchmarks, the same bytes for the same
 // kind, size and seed on every machine (the generator is a fixed 64-bit mix, not <random>).
 //
-//   cyr-bench-input sw SIZE [SEED]     a TCI-LaTeX paper as SW saves it
-//   cyr-bench-input cp866 SIZE [SEED]  a CP866 DOS text
+//   cyr-bench-input sw SIZE [SEED [FORMS]]  a TCI-LaTeX paper as SW saves it
+//   cyr-bench-input cp866 SIZE [SEED]       a CP866 DOS text
 //
 // SIZE is a number of bytes, or of KiB or MiB with a k or m after it; the output has exactly
 // that many bytes and goes to standard output.
 //
 // The paper mixes its paragraphs' letter forms as SW does by font: raw CP1251 bytes (the
 // four substitute letters as "?`", "!`", 0x7F and "\yen"), TeX forms of the Latin-1 letters
-// (\`A, \aa, \'\i, \c c ...), and CP1251 bytes throughout as in pasted text. It has SW's
+// (\`A, \aa, \'\i, \c c ...), and CP1251 bytes throughout as in pasted text: half, three
+// eighths and one eighth of the paragraphs, or all of them in one of these ways with FORMS
+// raw, tex or ansi (mixed is the default; SEED 1998). It has SW's
 // markup (\QTR{userB} across lines, \TeXButton, \limfunc, \dint, \dsum, \text{ }), words
 // split with "%", the cedilla split over two lines, "\%", and lines of every length up to
 // past the 255 bytes that the export filter reads of a line.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -413,8 +414,12 @@ class LineBuilder {
 // The paper: a preamble, then sections of paragraphs, formulas and SW's markup.
 class Paper {
  public:
-  Paper(Output& out, Rng& rng)
+  // kMixed: each paragraph's forms drawn as SW's fonts would have them.
+  static constexpr int kMixed = -1;
+
+  Paper(Output& out, Rng& rng, int forms)
       : rng_(rng),
+        only_(forms),
         lines_(out, rng),
         words_(Decode(kWords, std::size(kWords))),
         names_(Decode(kNames, std::size(kNames))) {}
@@ -464,6 +469,7 @@ class Paper {
 
   Forms PickForms() {
     std::size_t r = rng_.Below(100);
+    if (only_ != kMixed) return static_cast<Forms>(only_);
     return r < 50 ? Forms::kRaw : r < 88 ? Forms::kTeX : Forms::kAnsi;
   }
 
@@ -593,6 +599,7 @@ class Paper {
   };
 
   Rng& rng_;
+  int only_;
   LineBuilder lines_;
   std::vector<Word> words_, names_;
   Forms forms_ = Forms::kRaw;
@@ -688,8 +695,16 @@ bool ParseSize(const char* s, std::size_t& size) {
 int main(int argc, char** argv) {
   std::size_t size = 0;
   std::string_view kind = argc > 1 ? argv[1] : "";
-  if (argc < 3 || argc > 4 || (kind != "sw" && kind != "cp866") || !ParseSize(argv[2], size)) {
-    std::fprintf(stderr, "usage: cyr-bench-input sw|cp866 SIZE[k|m] [SEED]\n");
+  std::string_view forms = argc > 4 ? argv[4] : "mixed";
+  constexpr std::string_view kFormNames[] = {"raw", "tex", "ansi"};  // in the order of Forms
+  int only = Paper::kMixed;
+  for (int f = 0; f < 3; ++f)
+    if (forms == kFormNames[f]) only = f;
+  if (argc < 3 || argc > (kind == "sw" ? 5 : 4) || (kind != "sw" && kind != "cp866") ||
+      !ParseSize(argv[2], size) || (only == Paper::kMixed && forms != "mixed")) {
+    std::fprintf(stderr,
+                 "usage: cyr-bench-input sw SIZE[k|m] [SEED [mixed|raw|tex|ansi]]\n"
+                 "       cyr-bench-input cp866 SIZE[k|m] [SEED]\n");
     return 2;
   }
   Rng rng(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1998);
@@ -697,7 +712,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, buf, _IOFBF, sizeof buf);
   Output out(size);
   if (kind == "sw") {
-    Paper paper(out, rng);
+    Paper paper(out, rng, only);
     paper.Write(out);
   } else {
     Letter letter(rng);
