@@ -47,12 +47,13 @@ class Exporter {
   void DropMacroFileLine();
   void WriteLine(dos::Bytes line) { out_.WriteLine(line); }
 
-  // Pieces of ScanLine.
-  void CopyPlainRun();
+  // Pieces of ScanLine. The two it runs at nearly every byte are inline, defined beside it,
+  // so that the scan loop does not pay a call for each.
+  inline void CopyPlainRun();
   bool ScanMarkup();
   void CopyArgument();
   void SkipButton();
-  bool ScanName();
+  inline bool ScanName();
   // True when the character after position last cannot continue a control word.
   bool EndsWord(std::size_t last) const;
 
