@@ -84,16 +84,9 @@ TextWriter::~TextWriter() {
   RemoveStopHook(*this);
 }
 
-void TextWriter::WriteLine(Bytes line) {
+// A line that fills the buffer: whatever fills it goes out, the rest starts the next batch.
+void TextWriter::WriteLineAtBufferEnd(Bytes line) {
   static constexpr Byte kEnd[2] = {kCR, kLF};
-  if (used_ + line.size() + 2 <= kBufferSize) {  // the common case: one copy
-    std::memcpy(buf_ + used_, line.data(), line.size());
-    used_ += line.size();
-    buf_[used_++] = kCR;
-    buf_[used_++] = kLF;
-    if (used_ == kBufferSize) Drain(kBufferSize);
-    return;
-  }
   Put(line.data(), line.size());
   Put(kEnd, 2);
 }

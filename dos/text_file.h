@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -88,10 +89,20 @@ class TextWriter final : StopHook {
   TextWriter& operator=(const TextWriter&) = delete;
 
   // Writes line and CR LF.
-  void WriteLine(Bytes line);
+  void WriteLine(Bytes line) {
+    if (used_ + line.size() + 2 < kBufferSize) {  // the common case: one copy, no drain
+      std::memcpy(buf_ + used_, line.data(), line.size());
+      used_ += line.size();
+      buf_[used_++] = 0x0D;
+      buf_[used_++] = 0x0A;
+      return;
+    }
+    WriteLineAtBufferEnd(line);
+  }
   void Close();
 
  private:
+  void WriteLineAtBufferEnd(Bytes line);
   void Put(const Byte* p, std::size_t n);
   void Drain(std::size_t n);
   void AtStop(bool breaking) override;
