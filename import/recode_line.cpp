@@ -162,6 +162,14 @@ std::size_t NextSet(const Byte* flags, std::size_t i) {
   }
 }
 
+// OutLine := the n bytes at p, n at most kLineSize. (Assign would do, but the compiler
+// turns its copy of at most 100 bytes into a string instruction that is slow to start.)
+void Hand(Line& OutLine, const Byte* p, std::size_t n) {
+  OutLine.Clear();
+  std::memcpy(OutLine.End(), p, n);
+  OutLine.Grow(n);
+}
+
 }  // namespace
 
 void RecodeLine(const Line& InLine, Line& OutLine) {
@@ -174,7 +182,7 @@ void RecodeLine(const Line& InLine, Line& OutLine) {
   substitute[n] = 1;  // stops every search at the end of the line
   std::memset(substitute + n + 1, 0, 7);
   std::size_t next = NextSet(substitute, 0);
-  if (next == n) return OutLine.Assign(Bytes(shifted, n));
+  if (next == n) return Hand(OutLine, shifted, n);
 
   // The runs and the forms, up to the cut, into a buffer with room to spare past the cut,
   // so that both go in whole words of eight bytes and five.
@@ -189,7 +197,7 @@ void RecodeLine(const Line& InLine, Line& OutLine) {
     std::memcpy(out + len, form.bytes.data(), kLongestForm);
     len += form.size;
   }
-  OutLine.Assign(Bytes(out, std::min(len, kLineSize)));
+  Hand(OutLine, out, std::min(len, kLineSize));
 }
 
 Line RecodeLine(Bytes InLine) {
