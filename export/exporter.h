@@ -2,6 +2,7 @@
 // scanner share. One Exporter is one run: a fixed set of variables, nothing allocated.
 #pragma once
 
+#include <cstring>
 #include <string_view>
 
 #include "console.h"
@@ -32,7 +33,12 @@ class Exporter {
 
   // The steps of one pass of the line loop, public so that tests can drive them alone.
   void ReadNextLine();
-  void HoldOutLine() { PendingLine = OutLine; }
+  // A copy of the bytes in use, not of the whole store, at every line.
+  void HoldOutLine() {
+    PendingLine.Clear();
+    std::memcpy(PendingLine.End(), OutLine.Data(), OutLine.Length());
+    PendingLine.Grow(OutLine.Length());
+  }
   void FlushPendingLine();
   void SettlePendingLine();
   void ScanLine();
