@@ -197,7 +197,11 @@ void RecodeLine(const Line& InLine, Line& OutLine) {
     std::memcpy(out + len, form.bytes.data(), kLongestForm);
     len += form.size;
   }
-  Hand(OutLine, out, std::min(len, kLineSize));
+  // The whole store in one copy of fixed length (past the cut the buffer holds whatever it
+  // holds, and nothing reads a short string past its length).
+  OutLine.Clear();
+  std::memcpy(OutLine.End(), out, kLineSize);
+  OutLine.Grow(std::min(len, kLineSize));
 }
 
 Line RecodeLine(Bytes InLine) {
