@@ -154,3 +154,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The line is recoded a block at a time and the forms put in afterwards: every form at
+// every position of lines of every length, through both entry points, against the
+// byte-by-byte reading with its cut at 100 bytes.
+TEST(RecodeLine, EveryFormAtEveryPositionOfEveryLength) {
+  const unsigned kFill[] = {0x41, 0xA0, 0xE5, 0x9E};  // A, а, х, and a line full of Ю
+  for (unsigned fill : kFill) {
+    for (std::size_t len = 1; len <= 100; ++len) {
+      for (std::size_t at = 0; at < len; ++at) {
+        for (const Form& f : kForms) {
+          std::string in(len, static_cast<char>(fill));
+          in[at] = static_cast<char>(f.in);
+          std::string want;
+          for (unsigned char c : in) want += Expected(c);
+          want.resize(std::min<std::size_t>(want.size(), 100));
+          ASSERT_TRUE(SameBytes(Recode(in), want)) << "length " << len << ", form at " << at;
+          cyrin::Line in_line(dos::AsBytes(in)), out_line(dos::AsBytes(std::string(100, 'z')));
+          RecodeLine(in_line, out_line);
+          ASSERT_TRUE(SameBytes(Str(out_line), want)) << "into a used OutLine, length " << len;
+        }
+      }
+    }
+  }
+}
