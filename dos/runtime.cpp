@@ -40,6 +40,19 @@ void Break() {
   ExitNow(255);
 }
 
+int UnknownError(Op op) {
+  switch (op) {
+    case Op::kRead:
+    case Op::kEndTest:
+      return 100;  // disk read error
+    case Op::kWrite:
+    case Op::kClose:
+      return 101;  // disk write error
+    default:
+      return 5;
+  }
+}
+
 bool BreakPending() {
   return break_pending != 0;
 }

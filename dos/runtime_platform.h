@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "runtime.h"
+
 namespace dos {
 
 // The two OS error numbers that the text files meet by number: a transfer that Ctrl-Break
@@ -15,5 +17,9 @@ extern const int kDiskFull;
 void NoteBreak();
 void WriteStandardOutput(const char* p, std::size_t n);
 [[noreturn]] void ExitNow(int code);
+
+// The DOS number for an OS error that has none of its own: a read or a write error, or
+// access denied for the other operations.
+int UnknownError(Op op);
 
 }  // namespace dos

@@ -65,16 +65,7 @@ int DosError(int os_error, Op op, const char* name) {
     case EIO:
       return op == Op::kWrite || op == Op::kClose ? 160 : 161;  // write fault, read fault
     default:
-      switch (op) {
-        case Op::kRead:
-        case Op::kEndTest:
-          return 100;  // disk read error
-        case Op::kWrite:
-        case Op::kClose:
-          return 101;  // disk write error
-        default:
-          return 5;
-      }
+      return UnknownError(op);
   }
 }
 

@@ -64,16 +64,7 @@ int DosError(int os_error, Op op, const char*) {
     return 150 + static_cast<int>(e - kFirstDeviceError);
   for (const ErrorRow& row : kErrors)
     if (row.error == e) return row.dos;
-  switch (op) {
-    case Op::kRead:
-    case Op::kEndTest:
-      return 100;  // disk read error
-    case Op::kWrite:
-    case Op::kClose:
-      return 101;  // disk write error
-    default:
-      return 5;
-  }
+  return UnknownError(op);
 }
 
 void InstallBreakHandler() {

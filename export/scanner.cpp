@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "byte_flags.h"
 #include "exporter.h"
 
 namespace cyrout {
@@ -289,16 +290,10 @@ constexpr bool IsAsciiLetter(Byte c) {
   return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
 }
 
-// The position of the first set flag of a block of 32, or 32; eight flags at a time.
+// The position of the first set flag of a block of 32, or 32.
 std::size_t FirstSet(const Byte (&flags)[32]) {
-  for (std::size_t i = 0; i < 32; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, flags + i, 8);
-    if (word == 0) continue;
-    int zeros = std::endian::native == std::endian::little ? std::countr_zero(word)
-                                                           : std::countl_zero(word);
-    return i + static_cast<std::size_t>(zeros) / 8;
-  }
+  for (std::size_t i = 0; i < 32; i += 8)
+    if (std::size_t k = dos::FirstSetOfEight(flags + i); k < 8) return i + k;
   return 32;
 }
 

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
 
+#include "byte_flags.h"
 #include "cp866.h"
 
 namespace cyrin {
@@ -149,17 +149,11 @@ void ShiftLetters(const Byte (&in)[kStore], std::size_t n, Byte* shifted, Byte* 
   }
 }
 
-// The first position at or after i whose flag is set, eight flags at a time. A set flag
-// must stand at or after i, and eight bytes must be readable from every position before it.
+// The first position at or after i whose flag is set. A set flag must stand at or after i,
+// and eight bytes must be readable from every position before it.
 std::size_t NextSet(const Byte* flags, std::size_t i) {
-  for (;; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, flags + i, 8);
-    if (word == 0) continue;
-    int zeros = std::endian::native == std::endian::little ? std::countr_zero(word)
-                                                           : std::countl_zero(word);
-    return i + static_cast<std::size_t>(zeros) / 8;
-  }
+  for (;; i += 8)
+    if (std::size_t k = dos::FirstSetOfEight(flags + i); k < 8) return i + k;
 }
 
 // OutLine := the n bytes at p, n at most kLineSize. (Assign would do, but the compiler
