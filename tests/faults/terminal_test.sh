@@ -9,16 +9,7 @@
 # Exits 77 (skipped) where tmux or a UTF-8 locale is missing.
 set -euo pipefail
 
-skip=77
-if ! command -v tmux >/dev/null; then
-  echo "SKIPPED: tmux not installed (Debian: tmux)"
-  exit $skip
-fi
-if ! locale -a 2>/dev/null | grep -qix 'c\.utf-\?8'; then
-  echo "SKIPPED: no C.UTF-8 locale"
-  exit $skip
-fi
-export LC_ALL=C.UTF-8
+. "$(dirname "$0")/../tmux_common.sh"
 
 case $1 in /*) cyrin=$1 ;; *) cyrin=$PWD/$1 ;; esac
 work=$(mktemp -d "${TMPDIR:-/tmp}/cyrin-tty.XXXXXX")
@@ -28,13 +19,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-check() {  # check WHAT GOT WANTED
-  if [ "$2" != "$3" ]; then
-    echo "FAILED: $1: got \"$2\", wanted \"$3\"" >&2
-    failures=$((failures + 1))
-  fi
-}
 screen_rows() { tmux -S "$sock" capture-pane -p -t cyr; }
 give_up() {
   echo "FAILED: $*" >&2
