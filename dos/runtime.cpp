@@ -12,6 +12,7 @@ namespace {
 
 volatile sig_atomic_t break_pending = 0;
 StopHook* hooks = nullptr;
+void (*input_wait_hook)() = nullptr;
 
 void RunStopHooks(bool breaking) {
   // A hook that fails must not bring us back here.
@@ -38,6 +39,14 @@ void RunError(int code, Op op) {
 void Break() {
   RunStopHooks(true);
   ExitNow(255);
+}
+
+void SetInputWaitHook(void (*hook)()) {
+  input_wait_hook = hook;
+}
+
+void BeforeInputWait() {
+  if (input_wait_hook) input_wait_hook();
 }
 
 int UnknownError(Op op) {

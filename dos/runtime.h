@@ -43,6 +43,11 @@ struct StopHook {
   ~StopHook() = default;
 };
 void AddStopHook(StopHook& hook);
+
+// Something to do before the program may wait for input, such as a screen drawing the line
+// count it holds back: at the terminal a user sees the count of what was typed so far.
+void SetInputWaitHook(void (*hook)());
+void BeforeInputWait();
 void RemoveStopHook(StopHook& hook);
 
 }  // namespace dos

@@ -47,6 +47,7 @@ class TerminalScreen final : public Console, StopHook {
     }
     AddStopHook(*this);
     std::atexit([] { static_cast<TerminalScreen&>(Screen()).AtStop(false); });
+    SetInputWaitHook([] { static_cast<TerminalScreen&>(Screen()).DrawHeldBack(); });
   }
 
  protected:
@@ -101,6 +102,12 @@ class TerminalScreen final : public Console, StopHook {
   }
 
  private:
+  void DrawHeldBack() {
+    if (!pending_) return;
+    last_draw_ = MonotonicNs();
+    DrawCount();
+    Flush();
+  }
   void AtStop(bool breaking) override {
     if (fd_ < 0 || done_) return;
     done_ = true;

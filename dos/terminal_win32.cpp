@@ -49,6 +49,7 @@ class ConsoleScreen final : public Console, StopHook {
     rows_ = std::min<int>(rows_, buffer_.Y - top_);
     AddStopHook(*this);
     std::atexit([] { static_cast<ConsoleScreen&>(Screen()).AtStop(false); });
+    SetInputWaitHook([] { static_cast<ConsoleScreen&>(Screen()).DrawHeldBack(); });
   }
 
  protected:
@@ -103,6 +104,11 @@ class ConsoleScreen final : public Console, StopHook {
   }
 
  private:
+  void DrawHeldBack() {
+    if (!pending_) return;
+    last_draw_ = GetTickCount64();
+    DrawCount();
+  }
   void AtStop(bool breaking) override {
     if (!Shown() || done_) return;
     done_ = true;

@@ -22,6 +22,7 @@ bool TextReader::Refill(Op op) {
     // A read that shows nothing on the screen (the search for the document's start) and
     // never waits (a disk file, a busy pipe) must notice Ctrl-Break all the same.
     PollBreak();
+    BeforeInputWait();
     long n = source_.Read(buf_, kBufferSize);
     if (n > 0) {
       pos_ = 0;

@@ -138,7 +138,8 @@ for i in 1 2 3 4 5 6; do
   lines+=("line $i of the text typed at the terminal")
   type_line "${lines[-1]}"
 done
-sleep 1
+# Before it waits for more, cyrout shows the count of the lines read so far.
+wait_for 'Строка номер.{3}6'
 tmux -S "$sock" send-keys -t cyr C-c
 wait_for '^rc3='
 check "exit code after Ctrl-Break" "$(screen_rows | grep -o '^rc3=[0-9]*')" "rc3=255"

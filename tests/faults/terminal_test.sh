@@ -53,7 +53,8 @@ for i in 1 2 3 4 5 6 7; do
   lines+=("line $i, typed at the terminal while cyrin waits")
   type_line "${lines[-1]}"
 done
-sleep 1
+# Before it waits for more, cyrin shows the count of the lines read so far.
+wait_for 'Строка .{13}7'
 tmux -S "$sock" send-keys -t cyr C-c
 wait_for '^rc='
 check "exit code after Ctrl-Break" "$(screen_rows | grep -o '^rc=[0-9]*')" "rc=255"
