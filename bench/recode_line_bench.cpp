@@ -4,23 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "cp866.h"
 #include "recode_line.h"
 
 namespace {
 
-// Russian in UTF-8 to CP866 bytes, so that the lines below stay readable.
-std::string Cp866(std::string_view utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    auto c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    unsigned letter = ((c & 0x1F) << 6 | (static_cast<unsigned char>(utf8[++i]) & 0x3F)) - 0x410;
-    out += static_cast<char>(letter < 48 ? 0x80 + letter : 0xE0 + letter - 48);
-  }
-  return out;
+// The program's own compile-time CP866 texts, as strings for the benchmark's lines.
+std::string Str(dos::Bytes b) {
+  return std::string(dos::AsChars(b));
 }
 
 void Run(benchmark::State& state, const std::vector<std::string>& lines) {
@@ -40,11 +31,11 @@ void Run(benchmark::State& state, const std::vector<std::string>& lines) {
 
 void BM_Typical(benchmark::State& state) {
   Run(state, {
-                 Cp866("Уважаемый Юрий Петрович! Высылаю Вам черновик статьи о"),
-                 Cp866("стационарной теплопроводности в тонком стержне, 12 страниц."),
+                 Str(dos::Cp866(u8"Уважаемый Юрий Петрович! Высылаю Вам черновик статьи о")),
+                 Str(dos::Cp866(u8"стационарной теплопроводности в тонком стержне, 12 страниц.")),
                  "",
-                 Cp866("С уважением, А. В. Юрьев."),
-                 Cp866("Москва, 5.3.1998"),
+                 Str(dos::Cp866(u8"С уважением, А. В. Юрьев.")),
+                 Str(dos::Cp866(u8"Москва, 5.3.1998")),
              });
 }
 BENCHMARK(BM_Typical);
@@ -53,9 +44,10 @@ void BM_Line(benchmark::State& state, std::string line) {
   Run(state, {line});
 }
 BENCHMARK_CAPTURE(BM_Line, ascii, std::string(100, 'a'));
-BENCHMARK_CAPTURE(BM_Line, letters,
-                  Cp866("абвгдежзийклмнопрстуфхцшщъыьэяАБВГДЕЖЗИЙКЛМНОПРСТУФХЦШЩЪЫЬЭЯ"
-                        "абвгдежзийклмнопрстуфхцшщъыьэяАБВГДЕЖЗИЙКЛМНОПРСТУФХЦШЩЪЫЬЭЯ"));
+BENCHMARK_CAPTURE(
+    BM_Line, letters,
+    Str(dos::Cp866(u8"абвгдежзийклмнопрстуфхцшщъыьэяАБВГДЕЖЗИЙКЛМНОПРСТУФХЦШЩЪЫЬЭЯ"
+                   u8"абвгдежзийклмнопрстуфхцшщъыьэяАБВГДЕЖЗИЙКЛМНОПРСТУФХЦШЩЪЫЬЭЯ")));
 // Every byte a form of five bytes: the cut at 100 comes after 20 of them.
 BENCHMARK_CAPTURE(BM_Line, five_byte_forms, std::string(100, '\x9E'));
 // Two-byte forms throughout, cut at the 50th.

@@ -29,21 +29,9 @@ give_up() {
 }
 
 cd "$work"
-tmux -S "$sock" -u -f /dev/null new-session -d -x 80 -y 25 -s cyr \
-  "env -i PATH=/usr/bin:/bin HOME='$work' TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 \
-   PS1='$ ' bash --norc --noprofile -i"
+start_pane
 
-screen_rows() { tmux -S "$sock" capture-pane -p -t cyr; }
 colour_rows() { tmux -S "$sock" capture-pane -p -e -t cyr; }
-type_line() { tmux -S "$sock" send-keys -t cyr -l "$1" && tmux -S "$sock" send-keys -t cyr Enter; }
-wait_for() {  # wait_for REGEX: until a row of the pane matches, for 10 s at most
-  local i
-  for ((i = 0; i < 200; i++)); do
-    screen_rows | grep -qE "$1" && return 0
-    sleep 0.05
-  done
-  give_up "waited in vain for \"$1\""
-}
 wait_gone() {  # wait_gone REGEX: until no row of the pane matches
   local i
   for ((i = 0; i < 200; i++)); do

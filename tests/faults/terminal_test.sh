@@ -19,27 +19,15 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-screen_rows() { tmux -S "$sock" capture-pane -p -t cyr; }
 give_up() {
   echo "FAILED: $*" >&2
   echo "--- the pane:" >&2
   screen_rows >&2 || true
   exit 1
 }
-wait_for() {  # wait_for REGEX: until a row of the pane matches, for 10 s at most
-  local i
-  for ((i = 0; i < 200; i++)); do
-    screen_rows | grep -qE "$1" && return 0
-    sleep 0.05
-  done
-  give_up "waited in vain for \"$1\""
-}
-type_line() { tmux -S "$sock" send-keys -t cyr -l "$1" && tmux -S "$sock" send-keys -t cyr Enter; }
 
 cd "$work"
-tmux -S "$sock" -u -f /dev/null new-session -d -x 80 -y 25 -s cyr \
-  "env -i PATH=/usr/bin:/bin HOME='$work' TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 \
-   PS1='$ ' bash --norc --noprofile -i"
+start_pane
 
 # No parameter 1: the input is the terminal, the output "sw". The marker rc= is typed
 # split, so that only the shell's output matches ^rc=.

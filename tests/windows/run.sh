@@ -305,7 +305,7 @@ else
   mkdir -p "$tty_dir"
   sock=$tty_dir/tmux.sock
   tmux -S "$sock" -u -f /dev/null new-session -d -x 80 -y 25 -s cyr \
-    "env -i PATH=/usr/bin:/bin HOME='$tty_dir' TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+    "env -i PATH=/usr/bin:/bin HOME='$tty_dir' HISTFILE=/dev/null TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 \
      WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' \
      PS1='$ ' bash --norc --noprofile -i"
   pane() { tmux -S "$sock" capture-pane -p "$@" -t cyr; }
