@@ -32,11 +32,18 @@ class DiskFile final : public ByteSource, public ByteSink {
   long Read(Byte* buf, std::size_t n) override;
   long Write(const Byte* buf, std::size_t n) override;
   int Close() override;
+  // A file on disk seeks back; a pipe or a terminal is kept meanwhile in a temporary file,
+  // which is read first after Rewind, before the rest of the input.
+  int Remember(bool on) override;
+  int Rewind() override;
 
  private:
-  // The platform's handle: a descriptor here, a HANDLE's bits on Windows.
+  // The platform's handles: descriptors here, a HANDLE's bits on Windows.
   long long handle_ = -1;
   bool owned_ = false;
+  long long start_ = -1;   // where Remember found a seekable file, or -1
+  long long kept_ = -1;    // the temporary file that takes what is read while remembering
+  long long replay_ = -1;  // the temporary file, read back after Rewind
 };
 
 }  // namespace dos

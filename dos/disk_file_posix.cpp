@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "disk_file.h"
@@ -37,10 +38,33 @@ void DropPartialBlock(int fd) {
     (void)!::ftruncate(fd, at / TextWriter::kBlock * TextWriter::kBlock);
 }
 
+// An unnamed file for scratch data, gone when it is closed.
+int ScratchFile() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string path = std::string(dir && *dir ? dir : "/tmp") + "/cyr-kept-XXXXXX";
+  int fd = ::mkstemp(path.data());
+  if (fd >= 0) ::unlink(path.c_str());
+  return fd;
+}
+
+// Writes all n bytes, again after a signal.
+bool WriteAll(int fd, const Byte* p, std::size_t n) {
+  while (n) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
 }  // namespace
 
 DiskFile::~DiskFile() {
   if (owned_ && handle_ >= 0) ::close(Fd(handle_));
+  if (kept_ >= 0) ::close(Fd(kept_));
+  if (replay_ >= 0) ::close(Fd(replay_));
 }
 
 void DiskFile::OpenRead(std::string_view name) {
@@ -74,8 +98,40 @@ void DiskFile::Create(std::string_view name, const DiskFile* guard) {
 }
 
 long DiskFile::Read(Byte* buf, std::size_t n) {
+  if (replay_ >= 0) {
+    ssize_t r = ::read(Fd(replay_), buf, n);
+    if (r != 0) return r < 0 ? -errno : static_cast<long>(r);
+    ::close(Fd(replay_));  // all of it read again: the input goes on where it was
+    replay_ = -1;
+  }
   ssize_t r = ::read(Fd(handle_), buf, n);
-  return r < 0 ? -errno : static_cast<long>(r);
+  if (r < 0) return -errno;
+  if (kept_ >= 0 && !WriteAll(Fd(kept_), buf, static_cast<std::size_t>(r))) return -errno;
+  return static_cast<long>(r);
+}
+
+int DiskFile::Remember(bool on) {
+  if (kept_ >= 0) ::close(Fd(kept_));
+  kept_ = start_ = -1;
+  if (!on) return 0;
+  struct stat st;
+  if (::fstat(Fd(handle_), &st) == 0 && S_ISREG(st.st_mode)) {
+    start_ = ::lseek(Fd(handle_), 0, SEEK_CUR);
+    if (start_ >= 0) return 0;
+  }
+  int fd = ScratchFile();
+  if (fd < 0) return -errno;
+  kept_ = fd;
+  return 0;
+}
+
+int DiskFile::Rewind() {
+  if (start_ >= 0) return ::lseek(Fd(handle_), start_, SEEK_SET) < 0 ? -errno : 0;
+  if (kept_ < 0) return -ESPIPE;
+  if (::lseek(Fd(kept_), 0, SEEK_SET) < 0) return -errno;
+  replay_ = kept_;
+  kept_ = -1;
+  return 0;
 }
 
 long DiskFile::Write(const Byte* buf, std::size_t n) {

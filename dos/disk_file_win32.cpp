@@ -52,10 +52,32 @@ void DropPartialBlock(HANDLE h) {
 // One call moves at most this much, so that a count always fits a DWORD.
 constexpr std::size_t kMaxTransfer = 1 << 30;
 
+// A file for scratch data in the user's temporary folder, gone when it is closed.
+HANDLE ScratchFile() {
+  char dir[MAX_PATH + 1], path[MAX_PATH + 1];
+  DWORD n = GetTempPathA(sizeof dir, dir);
+  if (n == 0 || n > MAX_PATH || !GetTempFileNameA(dir, "cyr", 0, path)) return INVALID_HANDLE_VALUE;
+  return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+}
+
+bool WriteAll(HANDLE h, const Byte* p, std::size_t n) {
+  while (n) {
+    DWORD put = 0;
+    if (!WriteFile(h, p, static_cast<DWORD>(std::min(n, kMaxTransfer)), &put, nullptr) || !put)
+      return false;
+    p += put;
+    n -= put;
+  }
+  return true;
+}
+
 }  // namespace
 
 DiskFile::~DiskFile() {
   if (owned_ && Valid(handle_)) CloseHandle(Handle(handle_));
+  if (Valid(kept_)) CloseHandle(Handle(kept_));
+  if (Valid(replay_)) CloseHandle(Handle(replay_));
 }
 
 void DiskFile::OpenRead(std::string_view name) {
@@ -92,12 +114,23 @@ void DiskFile::Create(std::string_view name, const DiskFile* guard) {
 }
 
 long DiskFile::Read(Byte* buf, std::size_t n) {
+  if (Valid(replay_)) {
+    DWORD again = 0;
+    if (!ReadFile(Handle(replay_), buf, static_cast<DWORD>(std::min(n, kMaxTransfer)), &again,
+                  nullptr))
+      return -static_cast<long>(GetLastError());
+    if (again) return static_cast<long>(again);
+    CloseHandle(Handle(replay_));  // all of it read again: the input goes on where it was
+    replay_ = -1;
+  }
   DWORD got = 0;
   BOOL ok =
       ReadFile(Handle(handle_), buf, static_cast<DWORD>(std::min(n, kMaxTransfer)), &got, nullptr);
   // Ctrl-Break cuts a wait for the keyboard short (runtime_win32.cpp); a break noticed
   // here ends the run even where the bytes keep coming and nothing is shown.
   if (BreakPending()) return -kInterrupted;
+  if (ok && Valid(kept_) && !WriteAll(Handle(kept_), buf, got))
+    return -static_cast<long>(GetLastError());
   if (ok) return static_cast<long>(got);
   DWORD e = GetLastError();
   if (e == ERROR_BROKEN_PIPE || e == ERROR_HANDLE_EOF) return 0;  // the writer is done
@@ -111,6 +144,38 @@ long DiskFile::Write(const Byte* buf, std::size_t n) {
   DWORD e = GetLastError();
   if (owned_) DropPartialBlock(Handle(handle_));
   return -static_cast<long>(e);
+}
+
+int DiskFile::Remember(bool on) {
+  if (Valid(kept_)) CloseHandle(Handle(kept_));
+  kept_ = start_ = -1;
+  if (!on) return 0;
+  LARGE_INTEGER at;
+  if (GetFileType(Handle(handle_)) == FILE_TYPE_DISK &&
+      SetFilePointerEx(Handle(handle_), LARGE_INTEGER{}, &at, FILE_CURRENT)) {
+    start_ = at.QuadPart;
+    return 0;
+  }
+  HANDLE h = ScratchFile();
+  if (h == INVALID_HANDLE_VALUE) return -static_cast<int>(GetLastError());
+  kept_ = Bits(h);
+  return 0;
+}
+
+int DiskFile::Rewind() {
+  LARGE_INTEGER to;
+  if (start_ >= 0) {
+    to.QuadPart = start_;
+    return SetFilePointerEx(Handle(handle_), to, nullptr, FILE_BEGIN)
+               ? 0
+               : -static_cast<int>(GetLastError());
+  }
+  if (!Valid(kept_)) return -ERROR_SEEK;
+  if (!SetFilePointerEx(Handle(kept_), LARGE_INTEGER{}, nullptr, FILE_BEGIN))
+    return -static_cast<int>(GetLastError());
+  replay_ = kept_;
+  kept_ = -1;
+  return 0;
 }
 
 int DiskFile::Close() {

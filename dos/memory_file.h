@@ -9,17 +9,21 @@ namespace dos {
 
 class MemorySource final : public ByteSource {
  public:
-  explicit MemorySource(Bytes data) : data_(data) {}
-  explicit MemorySource(std::string_view data) : data_(AsBytes(data)) {}
+  explicit MemorySource(Bytes data) : all_(data), data_(data) {}
+  explicit MemorySource(std::string_view data) : MemorySource(AsBytes(data)) {}
   long Read(Byte* buf, std::size_t n) override {
     n = std::min(n, data_.size());
     std::memcpy(buf, data_.data(), n);
     data_.remove_prefix(n);
     return static_cast<long>(n);
   }
+  int Rewind() override {
+    data_ = all_;
+    return 0;
+  }
 
  private:
-  Bytes data_;
+  Bytes all_, data_;
 };
 
 class MemorySink final : public ByteSink {

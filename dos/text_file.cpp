@@ -62,7 +62,8 @@ std::size_t TextReader::ReadInto(Byte* dst, std::size_t cap) {
     std::size_t take = std::min(p - pos_, cap - len);
     std::memcpy(dst + len, buf_ + pos_, take);
     len += take;
-    pos_ = p;
+    pos_ += take;
+    if (pos_ < p) break;  // the string is full and the line goes on: the rest is the next line
     if (p == end_) continue;
     Byte c = buf_[pos_];
     if (c == kEndMark) break;
@@ -71,6 +72,17 @@ std::size_t TextReader::ReadInto(Byte* dst, std::size_t cap) {
     break;
   }
   return len;
+}
+
+void TextReader::Remember(bool on) {
+  if (int rc = source_.Remember(on); rc < 0) RunError(DosError(-rc, Op::kRead), Op::kRead);
+}
+
+void TextReader::Rewind() {
+  if (int rc = source_.Rewind(); rc < 0) RunError(DosError(-rc, Op::kRead), Op::kRead);
+  pos_ = end_ = 0;
+  for (std::size_t& stop : next_stop_) stop = kUnknown;
+  at_eof_ = false;
 }
 
 void TextReader::Close() {
@@ -87,9 +99,8 @@ TextWriter::~TextWriter() {
 
 // A line that fills the buffer: whatever fills it goes out, the rest starts the next batch.
 void TextWriter::WriteLineAtBufferEnd(Bytes line) {
-  static constexpr Byte kEnd[2] = {kCR, kLF};
   Put(line.data(), line.size());
-  Put(kEnd, 2);
+  EndLine();
 }
 
 void TextWriter::Put(const Byte* p, std::size_t n) {

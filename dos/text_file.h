@@ -2,9 +2,10 @@
 // CR LF, and every failure a run-time error stop.
 //
 // A line ends at CR, at CR LF and at a lone LF; 0x1A ends the input and is never consumed;
-// a last line without a line end is a line; the rest of a line longer than the string is
-// skipped. Output goes to disk in whole 128-byte blocks, so at a stop every complete block
-// is there and only the partial tail is lost.
+// a last line without a line end is a line; a line longer than the string is read as
+// several lines, the string's length each but the last, so that no byte is lost. Output goes to
+// disk in whole 128-byte blocks, so at a stop every complete block is there and only the partial
+// tail is lost.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,12 @@ class ByteSource {
  public:
   virtual long Read(Byte* buf, std::size_t n) = 0;
   virtual int Close() { return 0; }
+  // Reading again from the first byte, for a reader that has looked ahead in vain: Remember
+  // comes before the first read, and a source that cannot seek keeps what it gives while
+  // Remember is on. Both give 0 or minus the OS error number; a source that cannot go back
+  // at all keeps the defaults.
+  virtual int Remember(bool) { return 0; }
+  virtual int Rewind() { return -1; }
 
  protected:
   ~ByteSource() = default;
@@ -59,6 +66,11 @@ class TextReader final {
   // The same into a plain buffer of cap bytes; gives the line's length.
   std::size_t ReadInto(Byte* dst, std::size_t cap);
 
+  // Remember(true) before the first read lets Rewind go back to the first byte; Remember
+  // (false) lets what was kept for that go.
+  void Remember(bool on);
+  void Rewind();
+
   void Close();
 
  private:
@@ -88,6 +100,10 @@ class TextWriter final : StopHook {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
+  // Writes text with no line end: a line too long for one string goes out in pieces.
+  void Write(Bytes text) { Put(text.data(), text.size()); }
+  void EndLine() { Put(kLineEnd, 2); }
+
   // Writes line and CR LF.
   void WriteLine(Bytes line) {
     if (used_ + line.size() + 2 < kBufferSize) {  // the common case: one copy, no drain
@@ -102,6 +118,7 @@ class TextWriter final : StopHook {
   void Close();
 
  private:
+  static constexpr Byte kLineEnd[2] = {0x0D, 0x0A};
   void WriteLineAtBufferEnd(Bytes line);
   void Put(const Byte* p, std::size_t n);
   void Drain(std::size_t n);

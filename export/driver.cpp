@@ -76,13 +76,19 @@ void Exporter::FlushPendingLine() {
 }
 
 // Drops everything up to and including the first line that begins with "\begin{document}"
-// and puts a "\documentstyle" line of the user's choice in its place. A document without
-// that line gets the two lines all the same, and nothing else.
+// and puts a "\documentstyle" line of the user's choice in its place. A file without that
+// line, such as a chapter of a larger paper, is all text: it is read again from its start
+// and converted whole, with no preamble lines.
 void Exporter::ReplacePreamble(std::string_view style) {
+  in_.Remember(true);
+  bool found = false;
   do {
     in_.ReadLine(InLine);
-    if (InLine.HasAt(1, kBeginDocument)) break;
-  } while (!in_.AtEnd());
+    found = InLine.HasAt(1, kBeginDocument);
+  } while (!found && !in_.AtEnd());
+  if (!found) in_.Rewind();
+  in_.Remember(false);
+  if (!found) return;
   Line first(kDocumentStyle);
   first.Append(dos::AsBytes(style));
   WriteLine(first);

@@ -11,7 +11,10 @@
 
 namespace cyrout {
 
-using Line = dos::ShortString<255>;
+// SW writes a paragraph as one line: a line holds up to 64 KiB, and a longer one is read as
+// several lines.
+inline constexpr std::size_t kLineSize = 65535;
+using Line = dos::ShortString<kLineSize>;
 
 struct Params {
   std::string_view input;  // parameter 1, shown as typed
@@ -65,7 +68,7 @@ class Exporter {
 
   // Pieces of SettlePendingLine.
   bool MendSplitCedilla();
-  void JoinContinuation(std::size_t run_start);
+  bool JoinContinuation(std::size_t run_start);
   void WriteWrapped();
 
   dos::Console& screen_;

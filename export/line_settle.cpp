@@ -9,32 +9,51 @@ namespace {
 constexpr dos::Byte kBlank = ' ', kPercent = '%', kBackslash = '\\';
 constexpr dos::Byte kCedillaSmall = 0xA7, kCedillaCapital = 0x87;  // з З in CP866
 
-constexpr std::size_t kLongLine = 80;    // a line this long or longer is broken
-constexpr std::size_t kBreakFrom = 61;   // the first position where a break may stand
-constexpr std::size_t kBlindBreak = 60;  // the first line's length when there is no blank
-constexpr std::size_t kLongHead = 51;    // a head this long is written, not joined
+constexpr std::size_t kLongLine = 80;   // a line this long or longer is broken
+constexpr std::size_t kBreakFrom = 61;  // the first position where a break may stand
+constexpr std::size_t kLongHead = 51;   // a head this long is written, not joined
+
+// The position of the "%" that begins the TeX comment of line, or 0 when it has none: the
+// first "%" that does not follow an odd number of backslashes (that one is a percent sign).
+std::size_t CommentStart(const Line& line) {
+  bool escaped = false;
+  const dos::Byte* p = line.Data();
+  for (std::size_t i = 0; i < line.Length(); ++i) {
+    if (p[i] == kPercent && !escaped) return i + 1;
+    escaped = p[i] == kBackslash && !escaped;
+  }
+  return 0;
+}
 
 // The position of the first "%" of the continuation run that ends line, or 0 when there is
-// none. A "%" after an odd number of backslashes is TeX's percent sign, not a continuation;
-// the last "%" counts all the same when the split-cedilla mend has put it there.
+// none. A "%" after an odd number of backslashes is TeX's percent sign, and a "%" inside a
+// comment is the comment's own text (SW boxes its comment banners with them): neither is a
+// continuation. The last "%" counts all the same when the split-cedilla mend has put it
+// there.
 std::size_t ContinuationStart(const Line& line, bool last_is_ours) {
   std::size_t len = line.Length();
   if (len == 0 || line.Last() != kPercent) return 0;
-  std::size_t start = len;
-  while (start > 1 && line.At(start - 1) == kPercent) --start;
-  std::size_t backslashes = 0;
-  while (start - backslashes > 1 && line.At(start - backslashes - 1) == kBackslash) ++backslashes;
-  if (backslashes % 2 == 1) ++start;
-  if (start > len) return last_is_ours ? len : 0;
-  return start;
+  if (last_is_ours) {
+    std::size_t start = len;
+    while (start > 1 && line.At(start - 1) == kPercent) --start;
+    std::size_t comment = CommentStart(line);
+    return comment && comment < start ? len : std::max(start, comment);
+  }
+  std::size_t comment = CommentStart(line);
+  if (comment == 0) return 0;  // every "%" of the run is a percent sign
+  for (std::size_t p = comment; p <= len; ++p)
+    if (line.At(p) != kPercent) return 0;  // the run is inside a comment
+  return comment;
 }
 
 }  // namespace
 
 void Exporter::SettlePendingLine() {
   bool mended = MendSplitCedilla();
-  if (std::size_t run = ContinuationStart(PendingLine, mended)) {
-    JoinContinuation(run);
+  std::size_t run = ContinuationStart(PendingLine, mended);
+  if (run && JoinContinuation(run)) return;
+  if (run) {
+    WriteLine(PendingLine);  // too long to join: its "%" joins it to the next line in TeX
   } else {
     WriteWrapped();
   }
@@ -56,8 +75,10 @@ bool Exporter::MendSplitCedilla() {
 }
 
 // Moves the word before the continuation run, and the whole line when the rest of it is
-// short, to the front of OutLine; a long head is written as a line of its own.
-void Exporter::JoinContinuation(std::size_t run_start) {
+// short, to the front of OutLine; a long head is written as a line of its own. Gives false,
+// changing nothing, when the joined line could outgrow a line's store: the scanner never
+// makes a line longer, so what is left of InLine bounds what it adds.
+bool Exporter::JoinContinuation(std::size_t run_start) {
   std::size_t blank = 0;  // the last blank before the run; 0 when there is none
   for (std::size_t p = run_start - 1; p >= 1; --p) {
     if (PendingLine.At(p) == kBlank) {
@@ -65,6 +86,9 @@ void Exporter::JoinContinuation(std::size_t run_start) {
       break;
     }
   }
+  std::size_t carried = run_start - 1 - (blank >= kLongHead ? blank : 0);
+  std::size_t rest = InLine.Length() + 1 - ScanPos;
+  if (carried + OutLine.Length() + rest > kLineSize) return false;
   PendingLine.Truncate(run_start - 1);
   OutLine.Prepend(PendingLine.Piece(blank + 1, run_start - 1 - blank));
   if (blank >= kLongHead) {
@@ -72,16 +96,20 @@ void Exporter::JoinContinuation(std::size_t run_start) {
   } else {
     OutLine.Prepend(PendingLine.Piece(1, blank));
   }
+  return true;
 }
 
+// A long line is broken once, at its first blank from position 61 on; a blank inside its
+// comment does not count, and a line with no blank to break at is written whole, since
+// cutting it would split a word or a control word, or make a comment's tail text.
 void Exporter::WriteWrapped() {
   std::size_t len = PendingLine.Length();
-  if (len < kLongLine) {
+  std::size_t cut = len < kLongLine ? 0 : PendingLine.Find(kBlank, kBreakFrom);
+  if (std::size_t comment = CommentStart(PendingLine); comment && cut > comment) cut = 0;
+  if (cut == 0) {
     WriteLine(PendingLine);
     return;
   }
-  std::size_t cut = PendingLine.Find(kBlank, kBreakFrom);
-  if (cut == 0) cut = kBlindBreak;
   WriteLine(PendingLine.Piece(1, cut));
   if (cut < len) WriteLine(PendingLine.Piece(cut + 1, len - cut));
 }

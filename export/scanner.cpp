@@ -38,18 +38,21 @@ constexpr std::array<bool, 256> kMarkupSecond = [] {
 }();
 
 // Byte table: the CP866 byte for each raw byte. CP1251 letters А..п (0xC0..0xEF) move down
-// by 0x40 to CP866 0x80..0xAF, р..я (0xF0..0xFF) by 0x10 to 0xE0..0xEF; the substitute
-// code 0x7F is ю. Every other byte stands for itself.
+// by 0x40 to CP866 0x80..0xAF, р..я (0xF0..0xFF) by 0x10 to 0xE0..0xEF, Ё and ё (0xA8,
+// 0xB8) to 0xF0 and 0xF1; the substitute code 0x7F is ю. Every other byte stands for itself.
 constexpr std::array<Byte, 256> kByteTable = [] {
   std::array<Byte, 256> t{};
   for (unsigned c = 0; c < 256; ++c) {
     t[c] = c >= 0xF0 ? c - 0x10 : c >= 0xC0 ? c - 0x40 : static_cast<Byte>(c);
   }
+  t[0xA8] = 0xF0;
+  t[0xB8] = 0xF1;
   t[0x7F] = 0xEE;
   return t;
 }();
 static_assert(kByteTable[0xC0] == 0x80 && kByteTable[0xEF] == 0xAF);  // А, п
 static_assert(kByteTable[0xF0] == 0xE0 && kByteTable[0xFF] == 0xEF);  // р, я
+static_assert(kByteTable[0xA8] == 0xF0 && kByteTable[0xB8] == 0xF1);  // Ё, ё
 static_assert(kByteTable[0xD7] == 0x97 && kByteTable[0xF7] == 0xE7);  // Ч, ч
 static_assert(kByteTable[0xDE] == 0x9E && kByteTable[0xFE] == 0xEE);  // Ю, ю
 static_assert(kByteTable[0xA1] == 0xA1 && kByteTable[0xA5] == 0xA5 && kByteTable[0xBF] == 0xBF);
@@ -209,6 +212,16 @@ constexpr bool ChartIsComplete() {
 }
 static_assert(ChartIsComplete());
 
+// No rule makes a line longer than the text it consumes (the backslash and the name, and
+// the "%" of a name at the end of the line takes the place of the line end), so a joined
+// line can be bounded before the scan.
+constexpr bool RulesNeverLengthen() {
+  for (const NameRule& r : kNamedRules)
+    if (r.out.size() + (r.kind == Kind::kEndPercent) > 1 + r.name.size()) return false;
+  return true;
+}
+static_assert(RulesNeverLengthen());
+
 // A name of one to four characters as one number, its first character in the low byte,
 // with the mask of its length, so that it is compared with the characters at the name
 // position in one step.
@@ -305,6 +318,8 @@ struct ByteShift {
 constexpr ByteShift kByteShifts[] = {
     {0xC0, 0xEF, 0x100 - 0x40},  // А..п
     {0xF0, 0xFF, 0x100 - 0x10},  // р..я
+    {0xA8, 0xA8, 0xF0 - 0xA8},   // Ё
+    {0xB8, 0xB8, 0xF1 - 0xB8},   // ё
     {0x7F, 0x7F, 0xEE - 0x7F},   // ю
 };
 constexpr Byte Recoded(Byte c) {
@@ -471,9 +486,51 @@ void Exporter::CopyArgument() {
   }
 }
 
+namespace {
+
+// The end of the brace group that opens at position open: the position of its "}", or 0
+// when it does not close on the line. A brace after an odd number of backslashes is a
+// character, not a brace.
+std::size_t GroupEnd(const Line& line, std::size_t open) {
+  std::size_t depth = 0;
+  bool escaped = false;
+  for (std::size_t p = open; p <= line.Length(); ++p) {
+    const Byte c = line.At(p);
+    if (!escaped && c == '{') ++depth;
+    if (!escaped && c == '}' && --depth == 0) return p;
+    escaped = c == kBackslash && !escaped;
+  }
+  return 0;
+}
+
+// True when the text before position end finishes with a control word (a backslash and
+// ASCII letters).
+bool EndsInControlWord(const Line& line, std::size_t end) {
+  std::size_t p = end;
+  while (p > 1 && IsAsciiLetter(line.At(p - 1))) --p;
+  if (p == end) return false;
+  std::size_t backslashes = 0;
+  while (p - backslashes > 1 && line.At(p - backslashes - 1) == kBackslash) ++backslashes;
+  return backslashes % 2 == 1;
+}
+
+}  // namespace
+
+// A button goes with its name; its code, in SW one half of an environment as often as not,
+// loses its braces too, or the environment would open in a group that closes at once. The
+// braces stay where the code ends in a control word and a letter follows, which they part.
 void Exporter::SkipButton() {
   std::size_t close = InLine.Find('}', ScanPos + kButton.size());
-  ScanPos = close ? close + 1 : InLine.Length() + 1;  // no "}": the rest of the line goes
+  if (close == 0) {
+    ScanPos = InLine.Length() + 1;  // no "}": the rest of the line goes
+    return;
+  }
+  ScanPos = close + 1;
+  if (InLine.At(ScanPos) != '{') return;
+  std::size_t end = GroupEnd(InLine, ScanPos);
+  if (end == 0 || (EndsInControlWord(InLine, end) && IsAsciiLetter(InLine.At(end + 1)))) return;
+  InLine.Delete(end, 1);
+  ++ScanPos;
 }
 
 }  // namespace cyrout

@@ -17,7 +17,8 @@ inline void Check(bool ok, const char* rule) {
 }
 
 // The lines of an input as the text files read them: CR, CR LF and a lone LF end a line,
-// 0x1A ends the input, a last line without an end is a line; each cut to cap bytes.
+// 0x1A ends the input, a last line without an end is a line; a line longer than cap bytes
+// is read as several, cap bytes each but the last.
 inline std::vector<std::string_view> InputLines(std::string_view in, std::size_t cap) {
   std::vector<std::string_view> lines;
   std::size_t end = in.find('\x1A');
@@ -25,7 +26,8 @@ inline std::vector<std::string_view> InputLines(std::string_view in, std::size_t
   while (!in.empty()) {
     std::size_t stop = in.find_first_of("\r\n");
     std::string_view line = in.substr(0, stop);
-    lines.push_back(line.substr(0, cap));
+    for (; line.size() > cap; line.remove_prefix(cap)) lines.push_back(line.substr(0, cap));
+    lines.push_back(line);
     if (stop == std::string_view::npos) break;
     std::size_t next = stop + 1;
     if (in[stop] == '\r' && next < in.size() && in[next] == '\n') ++next;

@@ -2,6 +2,7 @@
 // recoding worked out here by the letter convention, and the whole driver in memory.
 //
 // The first byte gives the length of parameter 1, which follows it; then the input.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -19,7 +20,8 @@ namespace {
 using fuzz::Check;
 
 // The letter convention: CP866 А..п (0x80..0xAF) and р..я (0xE0..0xEF) become CP1251
-// 0xC0..0xFF; ч Ч ю Ю become the forms of their substitute codes; other bytes stay.
+// 0xC0..0xFF, Ё and ё (0xF0, 0xF1) 0xA8 and 0xB8; ч Ч ю Ю become the forms of their
+// substitute codes; other bytes stay.
 void AppendReplacement(std::string& out, unsigned char c) {
   switch (c) {
     case 0x97:
@@ -39,16 +41,21 @@ void AppendReplacement(std::string& out, unsigned char c) {
     c += 0x40;
   else if (c >= 0xE0 && c <= 0xEF)
     c += 0x10;
+  else if (c == 0xF0)
+    c = 0xA8;
+  else if (c == 0xF1)
+    c = 0xB8;
   out += static_cast<char>(c);
 }
 
+// The whole recoding of line, and what RecodeLine keeps of it.
 std::string Recoded(std::string_view line) {
   std::string out;
-  for (unsigned char c : line) {
-    if (out.size() >= 100) break;  // nothing more can stay
-    AppendReplacement(out, c);
-  }
-  return out.substr(0, 100);
+  for (unsigned char c : line) AppendReplacement(out, c);
+  return out;
+}
+std::string Kept(std::string out) {
+  return out.substr(0, std::min(out.size(), cyrin::kLineSize));
 }
 
 std::string RecodeLineOf(std::string_view line) {
@@ -82,15 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view input = bytes.substr(1 + name_size);
 
   // RecodeLine alone, on each line and on more than a line holds.
-  std::vector<std::string_view> lines = fuzz::InputLines(input, 100);
+  std::vector<std::string_view> lines = fuzz::InputLines(input, cyrin::kLineSize);
   std::string expected;
   for (std::string_view line : lines) {
-    std::string got = RecodeLineOf(line);
-    Check(got.size() <= 100, "RecodeLine gives at most 100 bytes");
-    Check(got == Recoded(line), "RecodeLine follows the letter convention and cuts at 100");
-    expected += got + "\r\n";
+    Check(RecodeLineOf(line) == Kept(Recoded(line)),
+          "RecodeLine follows the letter convention and cuts at the store's end");
+    expected += Recoded(line) + "\r\n";  // the driver loses nothing
   }
-  Check(RecodeLineOf(input.substr(0, 300)).size() <= 100, "RecodeLine gives at most 100 bytes");
 
   // The whole run. The files live in static storage: their buffers are large, and the
   // sanitizers' allocator would map and unmap them on every run.
@@ -103,8 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   long long count = cyrin::RunImport(screen, {5, 3, 1998, 9, 7}, param1, *files);
   Check(files->created == cyrin::DeriveOutName(param1).OutName, "the output has the derived name");
   Check(count == static_cast<long long>(lines.size()), "one count for each line read");
-  Check(files->sink.data == expected, "each line recoded and ended with CR LF");
-  for (std::string_view line : fuzz::OutputLines(files->sink.data))
-    Check(line.size() <= 100, "no line longer than 100 bytes");
+  Check(files->sink.data == expected, "each line recoded whole and ended with CR LF");
+  fuzz::OutputLines(files->sink.data);
   return 0;
 }

@@ -3,6 +3,7 @@
 //
 // The first byte picks the mode (low two bits) and the length of parameter 2 (the rest);
 // parameter 2 follows it, then the input.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (mode == 1) style = "?";
   // Mode 2 keeps the options; mode 3 gives "Y", which does not.
   std::string keep = mode == 2 ? "y" : mode == 3 ? "Y" : "";
-  bool replaced = mode != 1 && mode != 2 && style != "?";
+  bool replacing = mode != 1 && mode != 2 && style != "?";
 
   // In static storage: the file buffers are large, and the sanitizers' allocator would map
   // and unmap them on every run.
@@ -58,16 +59,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string& out = run->sink.data;
   std::vector<std::string_view> lines = fuzz::OutputLines(out);
-  std::size_t input_lines = fuzz::InputLines(input, 255).size();
+  std::vector<std::string_view> in_lines = fuzz::InputLines(input, cyrout::kLineSize);
+  std::size_t input_lines = in_lines.size();
+  // Without a document start there is no preamble to replace: all of the input is text.
+  bool replaced = replacing && std::any_of(in_lines.begin(), in_lines.end(), [](auto line) {
+                    return line.starts_with("\\begin{document}");
+                  });
   Check(out.find('\x1A') == std::string::npos, "0x1A never reaches the output");
-  for (std::string_view line : lines) Check(line.size() <= 255, "no line longer than 255 bytes");
+  for (std::string_view line : lines)
+    Check(line.size() <= cyrout::kLineSize, "no line longer than a line's store");
   Check(static_cast<std::size_t>(run->ex.LineNo) <= input_lines + 1,
         "the count is the lines read (and one empty line after a last \\input tcilatex)");
   Check(lines.size() <= 2 * static_cast<std::size_t>(run->ex.LineNo) + 3,
         "each line read writes at most two lines, after the preamble and the empty line");
   if (replaced) {
     Check(lines.size() >= 3, "the preamble lines and the empty line");
-    std::string first = ("\\documentstyle" + style).substr(0, 255);
+    std::string first = ("\\documentstyle" + style).substr(0, cyrout::kLineSize);
     Check(lines[0] == first, "\\documentstyle and parameter 2 come first");
     Check(lines[1] == "\\begin{document}", "then \\begin{document}");
   } else {

@@ -44,16 +44,34 @@ void ShowNames(dos::Console& screen, std::string_view param1, std::string_view o
   screen.WriteTyped(dos::AsBytes(out_name));
 }
 
+// A line whose forms would make it outgrow a line's store goes out in pieces, recoded a
+// piece at a time, with no line end between them: one line in, one line out, every byte
+// kept.
+void WriteRecoded(const Line& InLine, dos::TextWriter& output) {
+  static Line OutLine;
+  constexpr std::size_t kPiece = kLineSize / kLongestForm;
+  const std::size_t n = InLine.Length();
+  if (n <= kPiece) {
+    RecodeLine(InLine, OutLine);
+    output.WriteLine(OutLine);
+    return;
+  }
+  for (std::size_t at = 0; at < n; at += kPiece) {
+    RecodeLine(InLine.Data() + at, std::min(kPiece, n - at), OutLine);
+    output.Write(OutLine);
+  }
+  output.EndLine();
+}
+
 long long ConvertLines(dos::Console& screen, dos::TextReader& input, dos::TextWriter& output) {
   screen.GotoXY(kTextColumn, kLineRow);
   screen.Write(Cp866(u8"Строка "));
   long long LineNo = 0;  // wide, so that the count stays right on any input
-  Line InLine, OutLine;
+  static Line InLine;    // static: too large for some stacks
   while (!input.AtEnd()) {
     input.ReadLine(InLine);
     screen.ShowCount(kCountColumn, kLineRow, ++LineNo);
-    RecodeLine(InLine, OutLine);
-    output.WriteLine(OutLine);
+    WriteRecoded(InLine, output);
   }
   return LineNo;
 }

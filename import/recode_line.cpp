@@ -18,21 +18,22 @@ using dos::Byte;
 using dos::Bytes;
 
 // A replacement text: 1, 2 or 5 bytes.
-constexpr std::size_t kLongestForm = 5;
 struct Replacement {
   Byte size = 1;
   std::array<Byte, kLongestForm> bytes{};
   constexpr Bytes View() const { return {bytes.data(), size}; }
 };
 
-// The CP866 letter ranges and how far each moves to reach its CP1251 codes.
+// The CP866 letter ranges and how far each moves (modulo 256) to reach its CP1251 codes.
 struct LetterRange {
   Byte first, last, shift;
 };
 constexpr LetterRange kLetterRanges[] = {
-    {0x80, 0x9F, 0x40},  // А..Я -> 0xC0..0xDF
-    {0xA0, 0xAF, 0x40},  // а..п -> 0xE0..0xEF
-    {0xE0, 0xEF, 0x10},  // р..я -> 0xF0..0xFF
+    {0x80, 0x9F, 0x40},                 // А..Я -> 0xC0..0xDF
+    {0xA0, 0xAF, 0x40},                 // а..п -> 0xE0..0xEF
+    {0xE0, 0xEF, 0x10},                 // р..я -> 0xF0..0xFF
+    {0xF0, 0xF0, 0x100 + 0xA8 - 0xF0},  // Ё -> 0xA8
+    {0xF1, 0xF1, 0x100 + 0xB8 - 0xF1},  // ё -> 0xB8
 };
 
 // SW takes the CP1251 codes of these four letters for something other than text, so they
@@ -69,26 +70,38 @@ constexpr std::array<Replacement, 256> kRecoding = [] {
   return t;
 }();
 
-// The table against the letter convention, letter by letter through Unicode: А..я are
-// U+0410..U+044F and CP1251 0xC0..0xFF in one run, CP866 in two.
+// The CP1251 code of a Russian letter's code point: А..я are U+0410..U+044F and CP1251
+// 0xC0..0xFF in one run; Ё and ё stand apart in both.
+constexpr unsigned Cp1251Letter(unsigned cp) {
+  return cp == 0x401 ? 0xA8 : cp == 0x451 ? 0xB8 : 0xC0 + (cp - 0x410);
+}
+
+// The table against the letter convention, letter by letter through Unicode (CP866 has the
+// letters in two runs): all 66 Russian letters, four of them under substitute forms.
 constexpr bool FollowsLetterConvention() {
-  int substitutes = 0;
-  for (unsigned cp = 0x410; cp <= 0x44F; ++cp) {
-    const Replacement& r = kRecoding[dos::Cp866Letter(cp)];
-    unsigned cp1251 = 0xC0 + (cp - 0x410);
-    bool substitute = cp1251 == 0xD7 || cp1251 == 0xDE || cp1251 == 0xF7 || cp1251 == 0xFE;
-    if (substitute) {
-      ++substitutes;
-      if (r.size == 1 && r.bytes[0] == cp1251) return false;
-    } else if (r.size != 1 || r.bytes[0] != cp1251) {
-      return false;
+  struct Run {
+    unsigned first, last;
+  };
+  constexpr Run kRussian[] = {{0x401, 0x401}, {0x410, 0x44F}, {0x451, 0x451}};  // Ё А..я ё
+  int letters = 0, substitutes = 0;
+  for (const Run& run : kRussian) {
+    for (unsigned cp = run.first; cp <= run.last; ++cp, ++letters) {
+      const Replacement& r = kRecoding[dos::Cp866Letter(cp)];
+      unsigned cp1251 = Cp1251Letter(cp);
+      bool substitute = cp1251 == 0xD7 || cp1251 == 0xDE || cp1251 == 0xF7 || cp1251 == 0xFE;
+      if (substitute) {
+        ++substitutes;
+        if (r.size == 1 && r.bytes[0] == cp1251) return false;
+      } else if (r.size != 1 || r.bytes[0] != cp1251) {
+        return false;
+      }
     }
   }
-  return substitutes == 4;
+  return letters == 66 && substitutes == 4;
 }
 static_assert(FollowsLetterConvention());
 
-// Everything but the 64 letters passes unchanged, and every replacement has 1, 2 or 5 bytes.
+// Everything but the 66 letters passes unchanged, and every replacement has 1, 2 or 5 bytes.
 constexpr bool OnlyLettersChange() {
   int changed = 0;
   for (unsigned b = 0; b < 256; ++b) {
@@ -96,7 +109,7 @@ constexpr bool OnlyLettersChange() {
     if (r.size != 1 && r.size != 2 && r.size != 5) return false;
     if (r.size != 1 || r.bytes[0] != b) ++changed;
   }
-  return changed == 64;
+  return changed == 66;
 }
 static_assert(OnlyLettersChange());
 
@@ -108,11 +121,11 @@ static_assert(Is(kRecoding[0x97], {0x21, 0x60}) &&
               Is(kRecoding[0x9E], {0x5C, 0x79, 0x65, 0x6E, 0x20}) &&
               Is(kRecoding[0xE7], {0x3F, 0x60}) && Is(kRecoding[0xEE], {0x7F}));
 
-// The walk, in two passes. The first takes every byte by the letter ranges alone and notes
-// the substitute letters, in a loop without branches that the compiler does many bytes at a
-// time in vector registers. The second copies the runs between substitute letters from the
-// first and puts each one's form after its run, up to the cut. The table stays the rule:
-// the ranges give what it gives for every other byte (checked below).
+// The walk. Every byte is taken by the letter ranges alone, and the substitute letters
+// are noted, in a loop without branches that the compiler does a block at a time in vector
+// registers; a block without substitute letters goes out whole, and the first substitute
+// letter of a block goes through the table. The table stays the rule: the ranges give what
+// it gives for every other byte (checked below).
 constexpr Byte IsSubstitute(Byte b) {  // 1 or 0: ORs of bytes are what vector registers do
   Byte hit = 0;
   for (const Substitute& s : kSubstitutes) hit |= b == s.letter;
@@ -134,72 +147,42 @@ constexpr bool ShiftIsTheTable() {
 }
 static_assert(ShiftIsTheTable());
 
-// The first pass, over the first n bytes of a line in whole blocks of kBlock bytes: their
-// shifted bytes into shifted, their substitute flags into substitute. In whole blocks it
-// leaves the compiler no remainder to do byte by byte; what it takes past the line's end
-// is never used.
 constexpr std::size_t kBlock = 16;
-constexpr std::size_t kStore = (kLineSize + kBlock - 1) / kBlock * kBlock;
 
-void ShiftLetters(const Byte (&in)[kStore], std::size_t n, Byte* shifted, Byte* substitute) {
-  const std::size_t blocks = (n + kBlock - 1) / kBlock * kBlock;
-  for (std::size_t i = 0; i < blocks; ++i) {
-    shifted[i] = Shifted(in[i]);
-    substitute[i] = IsSubstitute(in[i]);
-  }
-}
-
-// The first position at or after i whose flag is set. A set flag must stand at or after i,
-// and eight bytes must be readable from every position before it.
-std::size_t NextSet(const Byte* flags, std::size_t i) {
-  for (;; i += 8)
+// The first set flag of a block, or kBlock.
+std::size_t FirstSet(const Byte (&flags)[kBlock]) {
+  for (std::size_t i = 0; i < kBlock; i += 8)
     if (std::size_t k = dos::FirstSetOfEight(flags + i); k < 8) return i + k;
-}
-
-// OutLine := the n bytes at p, n at most kLineSize. (Assign would do, but the compiler
-// turns its copy of at most 100 bytes into a string instruction that is slow to start.)
-void Hand(Line& OutLine, const Byte* p, std::size_t n) {
-  OutLine.Clear();
-  std::memcpy(OutLine.End(), p, n);
-  OutLine.Grow(n);
+  return kBlock;
 }
 
 }  // namespace
 
-void RecodeLine(const Line& InLine, Line& OutLine) {
-  const std::size_t n = InLine.Length();
-  Byte line[kStore];  // the line's whole store (always initialised), then zeros
-  std::memcpy(line, InLine.Data(), kLineSize);
-  std::memset(line + kLineSize, 0, kStore - kLineSize);
-  Byte shifted[kStore], substitute[kStore + 8];
-  ShiftLetters(line, n, shifted, substitute);
-  substitute[n] = 1;  // stops every search at the end of the line
-  std::memset(substitute + n + 1, 0, 7);
-  std::size_t next = NextSet(substitute, 0);
-  if (next == n) return Hand(OutLine, shifted, n);
-
-  // The runs and the forms, up to the cut, into a buffer with room to spare past the cut,
-  // so that both go in whole words of eight bytes and five.
-  Byte out[kLineSize + 16];
-  std::size_t len = 0;
-  for (std::size_t i = 0; i < n && len < kLineSize; i = next + 1, next = NextSet(substitute, i)) {
-    const std::size_t run = std::min(next - i, kLineSize - len);
-    for (std::size_t k = 0; k < run; k += 8) std::memcpy(out + len + k, shifted + i + k, 8);
-    len += run;
-    if (next == n || len == kLineSize) break;
-    const Replacement& form = kRecoding[line[next]];
-    std::memcpy(out + len, form.bytes.data(), kLongestForm);
-    len += form.size;
-  }
-  // The whole store in one copy of fixed length (past the cut the buffer holds whatever it
-  // holds, and nothing reads a short string past its length).
+void RecodeLine(const Byte* p, std::size_t n, Line& OutLine) {
   OutLine.Clear();
-  std::memcpy(OutLine.End(), out, kLineSize);
-  OutLine.Grow(std::min(len, kLineSize));
+  std::size_t i = 0;
+  while (i < n && OutLine.Room()) {
+    while (i + kBlock <= n && OutLine.Room() >= kBlock) {
+      Byte shifted[kBlock], substitute[kBlock];
+      for (std::size_t k = 0; k < kBlock; ++k) {
+        shifted[k] = Shifted(p[i + k]);
+        substitute[k] = IsSubstitute(p[i + k]);
+      }
+      const std::size_t run = FirstSet(substitute);
+      std::memcpy(OutLine.End(), shifted, kBlock);
+      OutLine.Grow(run);
+      i += run;
+      if (run < kBlock) break;
+    }
+    if (i < n) OutLine.Append(kRecoding[p[i++]].View());  // cut at the store's end
+  }
+}
+
+void RecodeLine(const Line& InLine, Line& OutLine) {
+  RecodeLine(InLine.Data(), InLine.Length(), OutLine);
 }
 
 Line RecodeLine(Bytes InLine) {
-  // Every replacement has at least one byte: bytes past the 100th never count.
   Line in(InLine), OutLine;
   RecodeLine(in, OutLine);
   return OutLine;

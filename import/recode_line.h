@@ -8,16 +8,22 @@
 
 namespace cyrin {
 
-// Every line and piece of line of the import filter holds at most this many bytes.
-inline constexpr std::size_t kLineSize = 100;
+// Every line and piece of line of the import filter holds at most this many bytes: SW
+// writes a paragraph as one line. A longer input line is read as several lines.
+inline constexpr std::size_t kLineSize = 65535;
 using Line = dos::ShortString<kLineSize>;
 
-// Each CP866 letter А..я becomes its CP1251 code, except ч Ч ю Ю, which become the forms
-// of their substitute codes; every other byte is copied. The result is the first 100
-// bytes of all the replacements: the one that crosses byte 100 is cut there and later
-// ones are dropped.
+// Each CP866 letter А..я, Ё and ё becomes its CP1251 code, except ч Ч ю Ю, which become
+// the forms of their substitute codes; every other byte is copied. The result is the first
+// kLineSize bytes of all the replacements: the one that crosses that byte is cut there and
+// later ones are dropped. (The driver hands over pieces short enough to lose nothing.)
 Line RecodeLine(dos::Bytes InLine);
 // The same into OutLine, which the driver keeps for the whole run as it keeps InLine.
 void RecodeLine(const Line& InLine, Line& OutLine);
+// The same for the n bytes at p.
+void RecodeLine(const dos::Byte* p, std::size_t n, Line& OutLine);
+
+// The longest replacement: a piece of kLineSize / kLongestForm bytes is never cut.
+inline constexpr std::size_t kLongestForm = 5;
 
 }  // namespace cyrin

@@ -78,11 +78,16 @@ const LineCase kLineCases[] = {
      "\x1A"
      "ab",
      {}},
-    {"LongLineRestSkipped", "abcdefgh\r\nxy", {"abcde", "xy"}},
+    // A line longer than the string goes on in the next one; no byte is lost, and a line
+    // end right at the string's end is that line's end, not an empty line of its own.
+    {"LongLineGoesOn", "abcdefgh\r\nxy", {"abcde", "fgh", "xy"}},
     {"LongLineExact", "abcde\r\nxy\n", {"abcde", "xy"}},
-    {"LongLineAtEnd", "abcdefgh", {"abcde"}},
-    {"LongLineEndMarkInSkippedPart", "abcdefg\x1Ahij", {"abcde"}},
-    {"LongLineLfEnds", "abcdefg\nh", {"abcde", "h"}},
+    {"LongLineTwiceExact", "abcdefghij\r\nxy", {"abcde", "fghij", "xy"}},
+    {"LongLineAtEnd", "abcdefgh", {"abcde", "fgh"}},
+    {"LongLineEndMarkInRest", "abcdefg\x1Ahij", {"abcde", "fg"}},
+    {"LongLineEndMarkAtCut", "abcde\x1Ahij", {"abcde"}},
+    {"LongLineLfEnds", "abcdefg\nh", {"abcde", "fg", "h"}},
+    {"LongLineCrAtCutLfAfter", "abcde\r\n\r\n", {"abcde", ""}},
     {"OtherControlBytesKept", std::string("a\0\t\x0C", 4) + "\r\n", {std::string("a\0\t\x0C", 4)}},
 };
 

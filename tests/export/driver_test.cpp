@@ -31,6 +31,13 @@ const std::string kDoc =
     "\xCF\xF0\xE8\xE2\xE5\xF2 \\`a\\~n\\\"e\r\n"
     "\\end{document}\r\n";
 
+// SW writes a paragraph as one line: 1,600 bytes of text and math.
+const std::string kParagraph = [] {
+  std::string s;
+  while (s.size() < 1600) s += "Let $f(x)=\\sum_{k=0}^{n} a_k x^k$ be given; then \\dots{} ";
+  return s;
+}();
+
 const RunCase kCases[] = {
     {"PreambleReplaced", kDoc, "[12pt]{article}", "",
      "\\documentstyle[12pt]{article}\r\n\\begin{document}\r\n\r\n"
@@ -39,8 +46,11 @@ const RunCase kCases[] = {
      "\\documentstyle\r\n\\begin{document}\r\n\r\nx\r\n"},
     {"BeginDocumentWithMoreText", "a\r\n\\begin{document}% here\r\nx\r\n", "{article}", "",
      "\\documentstyle{article}\r\n\\begin{document}\r\n\r\nx\r\n"},
-    {"NoBeginDocument", "a\r\nb\r\n", "{article}", "",
-     "\\documentstyle{article}\r\n\\begin{document}\r\n\r\n"},
+    // A file without "\begin{document}" (a chapter) is all text: converted whole, no
+    // preamble lines, the macro-file line dropped as always.
+    {"NoBeginDocumentKeepsText", "a\r\n\\input tcilatex\r\nb\r\n", "{article}", "",
+     "\r\na\r\nb\r\n"},
+    {"NoBeginDocumentEmptyInput", "", "{article}", "", "\r\n"},
     {"KeepOptions", kDoc, "[12pt]{article}", "y",
      "\r\n\\documentclass{article}\r\n\\input tcilatex\r\n\\begin{document}\r\n"
      "\x8F\xE0\xA8\xA2\xA5\xE2 \xA0\xE1\xAB\r\n\\end{document}\r\n"},
@@ -57,8 +67,14 @@ const RunCase kCases[] = {
     {"EmptyInputQuestion", "", "?", "", "\r\n"},
     {"LastLineUnchanged", "a%\r\nb%", "?", "", "\r\nab%\r\n"},
     {"LongLastLineWhole", std::string(90, 'a'), "?", "", "\r\n" + std::string(90, 'a') + "\r\n"},
-    {"LongLineCutAt255", std::string(300, 'a') + "\r\nb\r\n", "?", "",
-     "\r\n" + std::string(60, 'a') + "\r\n" + std::string(195, 'a') + "\r\nb\r\n"},
+    // No line is cut: one longer than a line's store goes on as the next line.
+    {"LongLineWhole", std::string(300, 'a') + "\r\nb\r\n", "?", "",
+     "\r\n" + std::string(300, 'a') + "\r\nb\r\n"},
+    {"LineOverTheStoreGoesOn", std::string(70000, 'a') + "\r\nb\r\n", "?", "",
+     "\r\n" + std::string(65535, 'a') + "\r\n" + std::string(4465, 'a') + "\r\nb\r\n"},
+    {"ParagraphBrokenOnceKeepsEveryByte", kParagraph + "\r\nx", "?", "",
+     "\r\n" + kParagraph.substr(0, kParagraph.find(' ', 60) + 1) + "\r\n" +
+         kParagraph.substr(kParagraph.find(' ', 60) + 1) + "\r\nx\r\n"},
     {"JoinsGrowOneLine", "one%\r\ntwo%\r\nthree\r\n", "?", "", "\r\nonetwothree\r\n"},
     {"NameAtLineEndJoins", "\\'a\\aa\r\nb\r\n", "?", "",
      "\r\n\xA1\xA5"

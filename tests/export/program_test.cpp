@@ -1,8 +1,10 @@
 // cyrout as a user runs it: files on disk, exit codes, the run-time error report.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
+#include <thread>
 
 #include "test_util.h"
 
@@ -40,10 +42,39 @@ TEST(CyroutProgram, ReadsStandardInputWithoutParameter) {
   WriteFile(dir / "in", "a\nb");
   auto r = RunProgram(kCyrout, {}, dir.path(), (dir / "in").string());
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(Hex(ReadFile(dir / "output.tex")), Hex("\\documentstyle\r\n\\begin{document}\r\n\r\n"));
+  EXPECT_EQ(Hex(ReadFile(dir / "output.tex")), Hex("\r\na\r\nb\r\n"));  // no document start
   auto kept = RunProgram(kCyrout, {"", "?"}, dir.path(), (dir / "in").string());
   EXPECT_EQ(kept.exit_code, 0);
   EXPECT_EQ(Hex(ReadFile(dir / "output.tex")), Hex("\r\na\r\nb\r\n"));
+}
+
+// A chapter file has no "\begin{document}": the search for it reads the whole input, which
+// is then read again and converted whole. Standard input from a pipe cannot be read again;
+// it is kept meanwhile, and must come out just as a file would.
+TEST(CyroutProgram, ChapterWithoutDocumentStartKeepsItsText) {
+  std::string chapter = "\\input tcilatex\r\n", want = "\r\n";
+  for (int i = 0; i < 20000; ++i) {  // several reads' worth
+    std::string line = "line " + std::to_string(i) + " \xEF\xF0\xE8";
+    chapter += line + "\r\n";
+    want += line.substr(0, line.size() - 3) + "\xAF\xE0\xA8\r\n";
+  }
+  const std::string with_start = "\\documentclass{article}\r\n\\begin{document}\r\n" + chapter;
+  const std::string started = "\\documentstyle{book}\r\n\\begin{document}\r\n" + want;
+  for (const auto& [input, output] : {std::pair{chapter, want}, std::pair{with_start, started}}) {
+    TempDir dir;
+    WriteFile(dir / "ch.tex", input);
+    auto file = RunProgram(kCyrout, {"ch.tex", "{book}"}, dir.path());
+    EXPECT_EQ(file.exit_code, 0);
+    EXPECT_TRUE(ReadFile(dir / "output.tex") == output) << "from a file";
+    fs::remove(dir / "output.tex");
+
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::thread writer([&] { WriteFile(dir / "pipe", input); });
+    auto piped = RunProgram(kCyrout, {"", "{book}"}, dir.path(), (dir / "pipe").string());
+    writer.join();
+    EXPECT_EQ(piped.exit_code, 0);
+    EXPECT_TRUE(ReadFile(dir / "output.tex") == output) << "from a pipe";
+  }
 }
 
 TEST(CyroutProgram, UsesLongFileNamesWhole) {

@@ -6,6 +6,7 @@
 # write only lines that end in CR LF and keep the filter's line length, write no more lines
 # than the input allows, and stay within 1 MB of the maximum resident size that the
 # bundled sample takes: memory must not grow with the input. Prints a table of the runs.
+# Needs perl (Debian's perl-base, which every system has) to count the input's lines.
 #
 #   big_inputs.sh CYROUT CYRIN [ci | full]
 #
@@ -60,16 +61,19 @@ make_inputs() {
 }
 
 # The lines of an input as the filters count them: CR LF, CR and LF each end one, 0x1A
-# ends the input, a last line without an end counts.
+# ends the input, a last line without an end counts, and a line longer than a line's store
+# (65,535 bytes) counts as one line for each store's worth.
 count_lines() {
-  local cut ends pairs last
-  cut=$(grep -boa -m 1 $'\x1a' "$1" | head -n 1 | cut -d: -f1 || true)
-  upto_eof() { if [ -n "$cut" ]; then head -c "$cut" "$1"; else cat "$1"; fi; }
-  ends=$(upto_eof "$1" | tr -cd '\r\n' | wc -c)                 # every CR and every LF,
-  pairs=$(upto_eof "$1" | grep -ac $'\r$' || true)               # less one of each CR LF
-  last=$(upto_eof "$1" | tail -c 1 | od -An -tx1 | tr -d ' ')
-  [ "$last" = 0d ] && pairs=$((pairs - 1))                        # (a CR at the very end)
-  case $last in '' | 0a | 0d) echo $((ends - pairs)) ;; *) echo $((ends - pairs + 1)) ;; esac
+  perl -0777 -ne '
+    s/\x1a.*//s;
+    my $n = 0;
+    while (/\G([^\r\n]*)(\r\n|\r|\n|\z)/gc) {
+      my ($len, $end) = (length $1, $2);
+      last if $len == 0 && $end eq "";
+      $n += $len > 65535 ? int(($len + 65534) / 65535) : 1;
+      last if $end eq "";
+    }
+    print $n' "$1"
 }
 
 failures=0
@@ -135,11 +139,12 @@ printf '%-8s %-22s %-8s %12s %12s %10s %8s\n' filter input args "input bytes" "l
 # ordinary input.
 names=(sample random random-no-eof long-line blank-lines only-eof only-cr only-lf qtr-unclosed)
 for name in "${names[@]}"; do
-  run "$name" cyrout "$cyrout" output.tex 255 "$name.in"
+  run "$name" cyrout "$cyrout" output.tex 65535 "$name.in"
   [ "$name" = sample ] && base_kb[cyrout]=$last_kb
-  run "$name" cyrout "$cyrout" output.tex 255 "$name.in" '?'
+  run "$name" cyrout "$cyrout" output.tex 65535 "$name.in" '?'
   cp "$name.in" "$name.txt"
-  run "$name" cyrin "$cyrin" "${name:0:6}sw.txt" 100 "$name.txt"
+  # A recoded line may grow to five times a line's store: it is written whole.
+  run "$name" cyrin "$cyrin" "${name:0:6}sw.txt" 327675 "$name.txt"
   [ "$name" = sample ] && base_kb[cyrin]=$last_kb
   rm -f "$name.txt" "${name:0:6}sw.txt"
 done

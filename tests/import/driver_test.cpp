@@ -226,34 +226,45 @@ TEST_P(ImportLines, Converted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ImportLines,
-    testing::Values(LineCase{"CrLf", "\x8F\xE0\xA8\xA2\xA5\xE2\r\n\x97\xEE\r\n",
-                             "\xCF\xF0\xE8\xE2\xE5\xF2\r\n!`\x7F\r\n", 2},
-                    LineCase{"EmptyLines", "\r\n\r\na\r\n", "\r\n\r\na\r\n", 3},
-                    LineCase{"LastLineWithoutLineEnd", "a\r\n\x9E", "a\r\n\\yen \r\n", 2},
-                    LineCase{"CrAlone", "a\rb\r", "a\r\nb\r\n", 2},
-                    // Mended: a lone LF ends a line, so an LF-only text keeps its lines.
-                    LineCase{"LoneLf", "\xE7\n\xAE\n\n", "?`\r\n\xEE\r\n\r\n", 3},
-                    LineCase{"LfCrIsTwoLineEnds", "a\n\rb", "a\r\n\r\nb\r\n", 3},
-                    LineCase{"LongLineCutAt100", std::string(150, 'q') + "\r\nnext\r\n",
-                             std::string(100, 'q') + "\r\nnext\r\n", 2},
-                    LineCase{"LongLfLineCutAt100", std::string(101, '\xA0') + "\nz",
-                             std::string(100, '\xE0') + "\r\nz\r\n", 2},
-                    LineCase{"CtrlZEndsInput",
-                             "ab\r\ncd\x1A"
-                             "ef\r\n",
-                             "ab\r\ncd\r\n", 2},
-                    LineCase{"CtrlZAtLineStart", "ab\r\n\x1A\r\n", "ab\r\n", 1},
-                    LineCase{"CtrlZFirst",
-                             "\x1A"
-                             "abc",
-                             "", 0},
-                    LineCase{"YuFormsFillTheLine", std::string(30, '\x9E') + "\r\n",
-                             [] {
-                               std::string s;
-                               for (int i = 0; i < 20; ++i) s += "\\yen ";
-                               return s + "\r\n";
-                             }(),
-                             1}),
+    testing::Values(
+        LineCase{"CrLf", "\x8F\xE0\xA8\xA2\xA5\xE2\r\n\x97\xEE\r\n",
+                 "\xCF\xF0\xE8\xE2\xE5\xF2\r\n!`\x7F\r\n", 2},
+        LineCase{"EmptyLines", "\r\n\r\na\r\n", "\r\n\r\na\r\n", 3},
+        LineCase{"LastLineWithoutLineEnd", "a\r\n\x9E", "a\r\n\\yen \r\n", 2},
+        LineCase{"CrAlone", "a\rb\r", "a\r\nb\r\n", 2},
+        // Mended: a lone LF ends a line, so an LF-only text keeps its lines.
+        LineCase{"LoneLf", "\xE7\n\xAE\n\n", "?`\r\n\xEE\r\n\r\n", 3},
+        LineCase{"LfCrIsTwoLineEnds", "a\n\rb", "a\r\n\r\nb\r\n", 3},
+        // No line is cut: one longer than a line's store goes on as the next.
+        LineCase{"LongLineWhole", std::string(150, 'q') + "\r\nnext\r\n",
+                 std::string(150, 'q') + "\r\nnext\r\n", 2},
+        LineCase{"LineOverTheStoreGoesOn", std::string(70000, '\xA0') + "\nz",
+                 std::string(65535, '\xE0') + "\r\n" + std::string(4465, '\xE0') + "\r\nz\r\n", 3},
+        LineCase{"CtrlZEndsInput",
+                 "ab\r\ncd\x1A"
+                 "ef\r\n",
+                 "ab\r\ncd\r\n", 2},
+        LineCase{"CtrlZAtLineStart", "ab\r\n\x1A\r\n", "ab\r\n", 1},
+        LineCase{"CtrlZFirst",
+                 "\x1A"
+                 "abc",
+                 "", 0},
+        // A line whose forms outgrow the store is written whole, in pieces.
+        LineCase{"YuFormsOutgrowTheStore", std::string(65535, '\x9E') + "\r\nz",
+                 [] {
+                   std::string s;
+                   for (int i = 0; i < 65535; ++i) s += "\\yen ";
+                   return s + "\r\nz\r\n";
+                 }(),
+                 2},
+        LineCase{"FormsOutgrowAfterPlainBytes",
+                 std::string(13000, 'a') + std::string(13000, '\x97') + "\x97",
+                 [] {
+                   std::string s(13000, 'a');
+                   for (int i = 0; i < 13001; ++i) s += "!`";
+                   return s + "\r\n";
+                 }(),
+                 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

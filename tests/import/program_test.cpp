@@ -131,14 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
              {{"unix.txt", std::string(60, '\xA0') + "\n" + std::string(60, '\xE0') + "\n"}},
              {{"unix.txt", std::string(60, '\xA0') + "\n" + std::string(60, '\xE0') + "\n"},
               {"unixsw.txt", std::string(60, '\xE0') + "\r\n" + std::string(60, '\xF0') + "\r\n"}}},
-        Case{"LongLineCut",
+        // A paragraph is one line: nothing of it is cut, whatever its forms make of it.
+        Case{"LongLineWhole",
              {"l.txt"},
-             {{"l.txt", std::string(150, '\x9E') + "\r\nz"}},
-             {{"l.txt", std::string(150, '\x9E') + "\r\nz"},
+             {{"l.txt", std::string(20000, '\x9E') + "\r\nz"}},
+             {{"l.txt", std::string(20000, '\x9E') + "\r\nz"},
               {"lsw.txt",
                [] {
                  std::string s;
-                 for (int i = 0; i < 20; ++i) s += "\\yen ";
+                 for (int i = 0; i < 20000; ++i) s += "\\yen ";
                  return s + "\r\nz\r\n";
                }()}}},
         Case{"ReplacesExistingOutput",

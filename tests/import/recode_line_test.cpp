@@ -1,5 +1,5 @@
 // RecodeLine: every byte value, the letters by name, the four substitute forms and the
-// cut at 100 bytes.
+// cut at the end of a line's store.
 #include "recode_line.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,12 @@ std::string Recode(std::string_view in) {
 struct Range {
   unsigned first, last, out_first;
 };
-constexpr Range kMoved[] = {{0x80, 0x9F, 0xC0}, {0xA0, 0xAF, 0xE0}, {0xE0, 0xEF, 0xF0}};
+constexpr Range kMoved[] = {{0x80, 0x9F, 0xC0},
+                            {0xA0, 0xAF, 0xE0},
+                            {0xE0, 0xEF, 0xF0},
+                            {0xF0, 0xF0, 0xA8},
+                            {0xF1, 0xF1, 0xB8}};  // ..., Ё, ё
+constexpr std::size_t K = cyrin::kLineSize;
 struct Form {
   unsigned in;
   const char* out;
@@ -54,18 +59,20 @@ TEST(RecodeLine, EveryByteAlone) {
 }
 
 TEST(RecodeLine, HighBytesInOneLine) {
-  // 0x80..0xE3, 100 bytes: the forms of Ч and Ю make 105 bytes of it, cut at 100.
+  // 0x80..0xFF: the forms of Ч, Ю and ч make 134 bytes of the 128.
   std::string in, want;
-  for (unsigned b = 0x80; b < 0x80 + 100; ++b) in += static_cast<char>(b), want += Expected(b);
-  ASSERT_EQ(want.size(), 105u);
-  EXPECT_TRUE(SameBytes(Recode(in), want.substr(0, 100)));
+  for (unsigned b = 0x80; b <= 0xFF; ++b) in += static_cast<char>(b), want += Expected(b);
+  ASSERT_EQ(want.size(), 134u);
+  EXPECT_TRUE(SameBytes(Recode(in), want));
 }
 
 TEST(RecodeLine, AlphabetBecomesCp1251ButFourLetters) {
-  // The 64 letters in alphabet order; in CP1251 they are 0xC0..0xFF in one run.
-  auto alphabet = dos::Cp866(u8"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя");
-  ASSERT_EQ(alphabet.size, 64u);
-  std::string want;
+  // The 66 letters in alphabet order; in CP1251 А..я are 0xC0..0xFF in one run, Ё and ё
+  // stand apart.
+  auto alphabet =
+      dos::Cp866(u8"ЁАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюяё");
+  ASSERT_EQ(alphabet.size, 66u);
+  std::string want = "\xA8";
   for (unsigned c = 0xC0; c <= 0xFF; ++c) {
     switch (c) {
       case 0xD7:
@@ -84,6 +91,7 @@ TEST(RecodeLine, AlphabetBecomesCp1251ButFourLetters) {
         want += static_cast<char>(c);
     }
   }
+  want += "\xB8";
   EXPECT_TRUE(SameBytes(Str(RecodeLine(alphabet)), want));
 }
 
@@ -108,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"Privet", "\x8F\xE0\xA8\xA2\xA5\xE2", "\xCF\xF0\xE8\xE2\xE5\xF2"},
                     Case{"CheAYu", "\x97\xA0\xEE", "\x21\x60\xE0\x7F"},  // Ч а ю
                     Case{"YuLYa", "\x9E\xAB\xEF", "\\yen \xEB\xFF"},     // Ю л я
-                    Case{"YoStaysYo", "\xF0\xF1", "\xF0\xF1"},           // Ё ё, outside
+                    Case{"YoBecomesCp1251", "\xF0\xF1", "\xA8\xB8"},     // Ё ё
                     Case{"RawDelPasses",
                          "a\x7F"
                          "b",
@@ -121,59 +129,65 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"BoxDrawingPasses", "\xB0\xC4\xDF", "\xB0\xC4\xDF"},
                     Case{"SignsAfterLettersPass", "\xF2\xF8\xFF", "\xF2\xF8\xFF"},
                     Case{"RangeEdges", "\x80\x9F\xA0\xAF\xE0\xEF", "\xC0\xDF\xE0\xEF\xF0\xFF"},
-                    Case{"JustOutsideRanges", "\x7E\xB0\xDF\xF0", "\x7E\xB0\xDF\xF0"}),
+                    Case{"JustOutsideRanges", "\x7E\xB0\xDF\xF2", "\x7E\xB0\xDF\xF2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The cut at 100 bytes: the replacement that crosses byte 100 is cut after it, later ones
-// are dropped.
+// The cut at the store's end: the replacement that crosses it is cut there, later ones are
+// dropped. (The driver never lets it happen to a line of a file.)
+std::string Yens(std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += "\\yen ";
+  return s;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cuts, RecodeCases,
-    testing::Values(
-        Case{"HundredYuFillExactly", std::string(100, '\x9E'),
-             [] {
-               std::string s;
-               for (int i = 0; i < 20; ++i) s += "\\yen ";
-               return s;
-             }()},
-        Case{"CheCutAfterFirstByte", std::string(99, 'A') + "\x97", std::string(99, 'A') + "!"},
-        Case{"YuCutAndLaterDropped", std::string(98, 'A') + "\x9E\xA0",
-             std::string(98, 'A') + "\\y"},
-        Case{"YuEndingOnByteHundred",
-             std::string(95, 'A') + "\x9E"
-                                    "x",
-             std::string(95, 'A') + "\\yen "},
-        Case{"CheEndingOnByteHundredThenDropped", std::string(98, 'a') + "\xE7\xA0",
-             std::string(98, 'a') + "?`"},
-        Case{"HundredPlainBytesUnchanged", std::string(100, 'z'), std::string(100, 'z')},
-        Case{"YuSpreadOverTheLine", std::string(50, '\x9E'),
-             [] {
-               std::string s;
-               for (int i = 0; i < 20; ++i) s += "\\yen ";
-               return s;
-             }()}),
+    testing::Values(Case{"YuFillExactly", std::string(K / 5, '\x9E'), Yens(K / 5)},
+                    Case{"CheCutAfterFirstByte", std::string(K - 1, 'A') + "\x97",
+                         std::string(K - 1, 'A') + "!"},
+                    Case{"YuCutAndLaterDropped", std::string(K - 2, 'A') + "\x9E\xA0",
+                         std::string(K - 2, 'A') + "\\y"},
+                    Case{"YuEndingOnTheLastByte",
+                         std::string(K - 5, 'A') + "\x9E"
+                                                   "x",
+                         std::string(K - 5, 'A') + "\\yen "},
+                    Case{"CheEndingOnTheLastByteThenDropped", std::string(K - 2, 'a') + "\xE7\xA0",
+                         std::string(K - 2, 'a') + "?`"},
+                    Case{"FullLinePlainUnchanged", std::string(K, 'z'), std::string(K, 'z')},
+                    Case{"YuSpreadOverTheLine", std::string(20000, '\x9E'), Yens(K / 5)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
-// The line is recoded a block at a time and the forms put in afterwards: every form at
-// every position of lines of every length, through both entry points, against the
-// byte-by-byte reading with its cut at 100 bytes.
+// The line is recoded a block at a time and the forms put in between: every form at every
+// position of lines of every length, and of lines that reach the cut, through both entry
+// points, against the byte-by-byte reading with its cut.
 TEST(RecodeLine, EveryFormAtEveryPositionOfEveryLength) {
   const unsigned kFill[] = {0x41, 0xA0, 0xE5, 0x9E};  // A, а, х, and a line full of Ю
+  auto check = [](const std::string& in) {
+    std::string want;
+    for (unsigned char c : in) want += Expected(c);
+    want.resize(std::min(want.size(), K));
+    ASSERT_TRUE(SameBytes(Recode(in), want)) << "length " << in.size();
+    static cyrin::Line in_line, out_line;
+    in_line.Assign(dos::AsBytes(in));
+    out_line.Assign(dos::AsBytes(std::string(K, 'z')));
+    RecodeLine(in_line, out_line);
+    ASSERT_TRUE(SameBytes(Str(out_line), want)) << "into a used OutLine, length " << in.size();
+  };
   for (unsigned fill : kFill) {
-    for (std::size_t len = 1; len <= 100; ++len) {
-      for (std::size_t at = 0; at < len; ++at) {
-        for (const Form& f : kForms) {
+    for (const Form& f : kForms) {
+      for (std::size_t len = 1; len <= 100; ++len) {
+        for (std::size_t at = 0; at < len; ++at) {
           std::string in(len, static_cast<char>(fill));
           in[at] = static_cast<char>(f.in);
-          std::string want;
-          for (unsigned char c : in) want += Expected(c);
-          want.resize(std::min<std::size_t>(want.size(), 100));
-          ASSERT_TRUE(SameBytes(Recode(in), want)) << "length " << len << ", form at " << at;
-          cyrin::Line in_line(dos::AsBytes(in)), out_line(dos::AsBytes(std::string(100, 'z')));
-          RecodeLine(in_line, out_line);
-          ASSERT_TRUE(SameBytes(Str(out_line), want)) << "into a used OutLine, length " << len;
+          check(in);
         }
+      }
+      for (std::size_t at = 0; at < 40; ++at) {  // the form's bytes cross the cut
+        std::string in = std::string(K - 40, 'q') + std::string(40, static_cast<char>(fill));
+        in[K - 40 + at] = static_cast<char>(f.in);
+        check(in);
       }
     }
   }

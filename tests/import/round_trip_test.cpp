@@ -13,27 +13,19 @@ namespace {
 
 using cyrin_test::SameBytes;
 
-// The 64 letters А..я of CP866, the digits, the blank and the ASCII punctuation without
-// the backslash, "%" and braces. Ё and ё are left out: they are outside the letter
-// convention, so cyrin passes them on and cyrout reads them as р and с.
+// The 66 letters of CP866 (А..я and Ё ё), the digits, the blank and the ASCII punctuation
+// without the backslash, "%" and braces.
 std::string Alphabet() {
   std::string a;
   for (int b = 0x80; b <= 0xAF; ++b) a += static_cast<char>(b);
-  for (int b = 0xE0; b <= 0xEF; ++b) a += static_cast<char>(b);
+  for (int b = 0xE0; b <= 0xF1; ++b) a += static_cast<char>(b);
   a += "0123456789 ";
   for (char c : std::string("!\"#$&'()*+,-./:;<=>?@[]^_`|~")) a += c;
   return a;
 }
 
-// The recoded length of a CP866 line: Ю becomes five bytes, Ч and ч two.
-std::size_t RecodedLength(const std::string& line) {
-  std::size_t n = 0;
-  for (char c : line) n += c == '\x9E' ? 5 : c == '\x97' || c == '\xE7' ? 2 : 1;
-  return n;
-}
-
-// A text of up to 30 lines, CR LF after each; no line holds "?`" or "!`", has 80 bytes or
-// more, or grows past 100 bytes in cyrin.
+// A text of up to 30 lines, CR LF after each; no line holds "?`" or "!`" or has 80 bytes or
+// more.
 std::string RandomText(std::mt19937& rng) {
   static const std::string alphabet = Alphabet();
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), lines(1, 30),
@@ -44,7 +36,6 @@ std::string RandomText(std::mt19937& rng) {
     for (std::size_t n = length(rng); line.size() < n;) {
       char c = alphabet[pick(rng)];
       if (c == '`' && !line.empty() && (line.back() == '?' || line.back() == '!')) continue;
-      if (RecodedLength(line + c) > 100) break;
       line += c;
     }
     text += line + "\r\n";
