@@ -17,9 +17,10 @@ std::string Str(dos::Bytes b) {
 void Run(benchmark::State& state, const std::vector<std::string>& lines) {
   std::size_t bytes = 0;
   for (const std::string& l : lines) bytes += l.size();
+  static cyrin::Line out;  // the driver keeps its lines for the whole run, as here
   for (auto _ : state) {
     for (const std::string& l : lines) {
-      cyrin::Line out = cyrin::RecodeLine(dos::AsBytes(l));
+      cyrin::RecodeLine(reinterpret_cast<const dos::Byte*>(l.data()), l.size(), out);
       benchmark::DoNotOptimize(out);
     }
   }
@@ -48,11 +49,15 @@ BENCHMARK_CAPTURE(
     BM_Line, letters,
     Str(dos::Cp866(u8"абвгдежзийклмнопрстуфхцшщъыьэяАБВГДЕЖЗИЙКЛМНОПРСТУФХЦШЩЪЫЬЭЯ"
                    u8"абвгдежзийклмнопрстуфхцшщъыьэяАБВГДЕЖЗИЙКЛМНОПРСТУФХЦШЩЪЫЬЭЯ")));
-// Every byte a form of five bytes: the cut at 100 comes after 20 of them.
+// Every byte a form of five bytes.
 BENCHMARK_CAPTURE(BM_Line, five_byte_forms, std::string(100, '\x9E'));
-// Two-byte forms throughout, cut at the 50th.
+// Two-byte forms throughout.
 BENCHMARK_CAPTURE(BM_Line, two_byte_forms, std::string(100, '\xE7'));
-// Single bytes up to the last, then a form that crosses byte 100.
-BENCHMARK_CAPTURE(BM_Line, cut_at_the_end, std::string(98, 'a') + "\x9E\xA0");
+// A paragraph of 1,600 bytes, as SW writes one.
+BENCHMARK_CAPTURE(BM_Line, paragraph, [] {
+  std::string s;
+  while (s.size() < 1600) s += Str(dos::Cp866(u8"Пусть функция f непрерывна на отрезке, тогда "));
+  return s;
+}());
 
 }  // namespace

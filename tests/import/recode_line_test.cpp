@@ -160,15 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace
 
 // The line is recoded a block at a time and the forms put in between: every form at every
-// position of lines of every length, and of lines that reach the cut, through both entry
-// points, against the byte-by-byte reading with its cut.
+// position of lines of every length, and of lines that reach the cut, into an OutLine that
+// held a longer line before, against the byte-by-byte reading with its cut.
 TEST(RecodeLine, EveryFormAtEveryPositionOfEveryLength) {
   const unsigned kFill[] = {0x41, 0xA0, 0xE5, 0x9E};  // A, а, х, and a line full of Ю
   auto check = [](const std::string& in) {
     std::string want;
     for (unsigned char c : in) want += Expected(c);
     want.resize(std::min(want.size(), K));
-    ASSERT_TRUE(SameBytes(Recode(in), want)) << "length " << in.size();
     static cyrin::Line in_line, out_line;
     in_line.Assign(dos::AsBytes(in));
     out_line.Assign(dos::AsBytes(std::string(K, 'z')));
