@@ -89,9 +89,9 @@ void Exporter::ReplacePreamble(std::string_view style) {
   if (!found) in_.Rewind();
   in_.Remember(false);
   if (!found) return;
-  Line first(kDocumentStyle);
-  first.Append(dos::AsBytes(style));
-  WriteLine(first);
+  out_.Write(dos::AsBytes(kDocumentStyle));
+  out_.Write(dos::AsBytes(style));  // whole, however long
+  out_.EndLine();
   WriteLine(dos::AsBytes(kBeginDocument));
 }
 

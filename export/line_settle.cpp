@@ -16,11 +16,10 @@ constexpr std::size_t kLongHead = 51;   // a head this long is written, not join
 // The position of the "%" that begins the TeX comment of line, or 0 when it has none: the
 // first "%" that does not follow an odd number of backslashes (that one is a percent sign).
 std::size_t CommentStart(const Line& line) {
-  bool escaped = false;
-  const dos::Byte* p = line.Data();
-  for (std::size_t i = 0; i < line.Length(); ++i) {
-    if (p[i] == kPercent && !escaped) return i + 1;
-    escaped = p[i] == kBackslash && !escaped;
+  for (std::size_t at = line.Find(kPercent); at; at = line.Find(kPercent, at + 1)) {
+    std::size_t backslashes = 0;
+    while (at - backslashes > 1 && line.At(at - backslashes - 1) == kBackslash) ++backslashes;
+    if (backslashes % 2 == 0) return at;
   }
   return 0;
 }
@@ -105,7 +104,7 @@ bool Exporter::JoinContinuation(std::size_t run_start) {
 void Exporter::WriteWrapped() {
   std::size_t len = PendingLine.Length();
   std::size_t cut = len < kLongLine ? 0 : PendingLine.Find(kBlank, kBreakFrom);
-  if (std::size_t comment = CommentStart(PendingLine); comment && cut > comment) cut = 0;
+  if (std::size_t comment = cut ? CommentStart(PendingLine) : 0; comment && cut > comment) cut = 0;
   if (cut == 0) {
     WriteLine(PendingLine);
     return;

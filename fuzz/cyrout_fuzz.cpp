@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "each line read writes at most two lines, after the preamble and the empty line");
   if (replaced) {
     Check(lines.size() >= 3, "the preamble lines and the empty line");
-    std::string first = ("\\documentstyle" + style).substr(0, cyrout::kLineSize);
+    std::string first = "\\documentstyle" + style;
     Check(lines[0] == first, "\\documentstyle and parameter 2 come first");
     Check(lines[1] == "\\begin{document}", "then \\begin{document}");
   } else {
