@@ -168,9 +168,8 @@ TEST(RecodeLine, EveryFormAtEveryPositionOfEveryLength) {
     std::string want;
     for (unsigned char c : in) want += Expected(c);
     want.resize(std::min(want.size(), K));
-    static cyrin::Line in_line, out_line;
+    static cyrin::Line in_line, out_line(dos::AsBytes(std::string(K, 'z')));  // used from the start
     in_line.Assign(dos::AsBytes(in));
-    out_line.Assign(dos::AsBytes(std::string(K, 'z')));
     RecodeLine(in_line, out_line);
     ASSERT_TRUE(SameBytes(Str(out_line), want)) << "into a used OutLine, length " << in.size();
   };
