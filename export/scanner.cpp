@@ -323,8 +323,9 @@ constexpr ByteShift kByteShifts[] = {
     {0x7F, 0x7F, 0xEE - 0x7F},   // ю
 };
 constexpr Byte Recoded(Byte c) {
-  unsigned add = 0;  // & rather than &&: no branch in the loop
-  for (const ByteShift& r : kByteShifts) add += ((c >= r.first) & (c <= r.last)) ? r.add : 0;
+  Byte add = 0;  // masks rather than branches: none in the loop
+  for (const ByteShift& r : kByteShifts)
+    add += r.add & static_cast<Byte>(-static_cast<int>((c >= r.first) & (c <= r.last)));
   return static_cast<Byte>(c + add);
 }
 

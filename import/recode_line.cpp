@@ -29,12 +29,16 @@ struct LetterRange {
   Byte first, last, shift;
 };
 constexpr LetterRange kLetterRanges[] = {
-    {0x80, 0x9F, 0x40},                 // А..Я -> 0xC0..0xDF
-    {0xA0, 0xAF, 0x40},                 // а..п -> 0xE0..0xEF
-    {0xE0, 0xEF, 0x10},                 // р..я -> 0xF0..0xFF
-    {0xF0, 0xF0, 0x100 + 0xA8 - 0xF0},  // Ё -> 0xA8
-    {0xF1, 0xF1, 0x100 + 0xB8 - 0xF1},  // ё -> 0xB8
+    {0x80, 0x9F, 0x40},  // А..Я -> 0xC0..0xDF
+    {0xA0, 0xAF, 0x40},  // а..п -> 0xE0..0xEF
+    {0xE0, 0xEF, 0x10},  // р..я -> 0xF0..0xFF
 };
+
+// Ё and ё stand apart from the runs in both code pages.
+struct LoneLetter {
+  Byte letter, cp1251;
+};
+constexpr LoneLetter kLoneLetters[] = {{0xF0, 0xA8}, {0xF1, 0xB8}};  // Ё ё
 
 // SW takes the CP1251 codes of these four letters for something other than text, so they
 // travel under substitute codes, written in the forms that SW's files carry them in.
@@ -59,13 +63,14 @@ constexpr Replacement Form(std::string_view text) {
   return r;
 }
 
-// Byte b is replaced by kRecoding[b]: itself, unless a letter range moves it or it is one
-// of the four substitute letters.
+// Byte b is replaced by kRecoding[b]: itself, unless a letter range moves it or it is Ё, ё
+// or one of the four substitute letters.
 constexpr std::array<Replacement, 256> kRecoding = [] {
   std::array<Replacement, 256> t{};
   for (unsigned b = 0; b < 256; ++b) t[b] = Single(b);
   for (const LetterRange& r : kLetterRanges)
     for (unsigned b = r.first; b <= r.last; ++b) t[b] = Single(b + r.shift);
+  for (const LoneLetter& l : kLoneLetters) t[l.letter] = Single(l.cp1251);
   for (const Substitute& s : kSubstitutes) t[s.letter] = Form(s.form);
   return t;
 }();
@@ -121,16 +126,22 @@ static_assert(Is(kRecoding[0x97], {0x21, 0x60}) &&
               Is(kRecoding[0x9E], {0x5C, 0x79, 0x65, 0x6E, 0x20}) &&
               Is(kRecoding[0xE7], {0x3F, 0x60}) && Is(kRecoding[0xEE], {0x7F}));
 
-// The walk. Every byte is taken by the letter ranges alone, and the substitute letters
-// are noted, in a loop without branches that the compiler does a block at a time in vector
-// registers; a block without substitute letters goes out whole, and the first substitute
-// letter of a block goes through the table. The table stays the rule: the ranges give what
+// The walk, a piece of the line at a time, in two passes. The first takes every byte by
+// the letter ranges alone and notes the exceptions (the substitute letters, Ё and ё), in a
+// loop without branches that the compiler does many bytes at a time in vector registers.
+// The second copies the runs between exceptions from the first and puts each exception's
+// replacement after its run, up to the cut. The table stays the rule: the ranges give what
 // it gives for every other byte (checked below).
-constexpr Byte IsSubstitute(Byte b) {  // 1 or 0: ORs of bytes are what vector registers do
+// 1 or 0: ORs of compares are what vector registers do. (Spelt as equalities with all six
+// letters, the compiler makes a bit test of 64-bit words of them, which it cannot do in
+// vector registers: Ё and ё are tried as the pair they are.)
+constexpr Byte IsException(Byte b) {
   Byte hit = 0;
   for (const Substitute& s : kSubstitutes) hit |= b == s.letter;
-  return hit;
+  return hit | ((b & 0xFE) == kLoneLetters[0].letter);
 }
+static_assert(std::size(kLoneLetters) == 2 && kLoneLetters[0].letter == 0xF0 &&
+              kLoneLetters[1].letter == 0xF1);
 
 constexpr Byte Shifted(Byte b) {
   unsigned shift = 0;
@@ -141,41 +152,70 @@ constexpr Byte Shifted(Byte b) {
 constexpr bool ShiftIsTheTable() {
   for (unsigned b = 0; b < 256; ++b) {
     Byte c = static_cast<Byte>(b);
-    if (!IsSubstitute(c) && !Is(kRecoding[c], {Shifted(c)})) return false;
+    if (!IsException(c) && !Is(kRecoding[c], {Shifted(c)})) return false;
   }
   return true;
 }
 static_assert(ShiftIsTheTable());
 
-constexpr std::size_t kBlock = 16;
+// A piece is small enough for the stack and the first-level cache, and a whole number of
+// blocks, so that the first pass leaves the compiler no remainder to do byte by byte.
+constexpr std::size_t kBlock = 16, kPiece = 256 * kBlock;
 
-// The first set flag of a block, or kBlock.
-std::size_t FirstSet(const Byte (&flags)[kBlock]) {
-  for (std::size_t i = 0; i < kBlock; i += 8)
+// The first pass over n bytes at in, in whole blocks (what it takes past n is never used).
+void ShiftLetters(const Byte (&in)[kPiece], std::size_t n, Byte (&shifted)[kPiece + 8],
+                  Byte (&exception)[kPiece + 8]) {
+  const std::size_t blocks = (n + kBlock - 1) / kBlock * kBlock;
+  for (std::size_t i = 0; i < blocks; ++i) {
+    shifted[i] = Shifted(in[i]);
+    exception[i] = IsException(in[i]);
+  }
+}
+
+// The first position at or after i whose flag is set. A set flag must stand at or after i,
+// and eight bytes must be readable from every position before it.
+std::size_t NextSet(const Byte* flags, std::size_t i) {
+  for (;; i += 8)
     if (std::size_t k = dos::FirstSetOfEight(flags + i); k < 8) return i + k;
-  return kBlock;
+}
+
+// Appends the n bytes at p to OutLine, up to its store's end; eight at a time where the
+// store has room to spare (past the length it holds whatever it holds, and nothing reads a
+// short string past its length).
+void AppendRun(Line& OutLine, const Byte* p, std::size_t n) {
+  if (OutLine.Room() < n + 8) return OutLine.Append(Bytes(p, n));
+  for (std::size_t k = 0; k < n; k += 8) std::memcpy(OutLine.End() + k, p + k, 8);
+  OutLine.Grow(n);
+}
+
+void AppendForm(Line& OutLine, const Replacement& form) {
+  if (OutLine.Room() < kLongestForm) return OutLine.Append(form.View());
+  std::memcpy(OutLine.End(), form.bytes.data(), kLongestForm);
+  OutLine.Grow(form.size);
+}
+
+// Appends the recoding of the n <= kPiece bytes at p to OutLine, up to its store's end.
+void RecodePiece(const Byte* p, std::size_t n, Line& OutLine) {
+  Byte line[kPiece], shifted[kPiece + 8], substitute[kPiece + 8];
+  std::memcpy(line, p, n);
+  std::memset(line + n, 0, (kBlock - n % kBlock) % kBlock);
+  ShiftLetters(line, n, shifted, substitute);
+  substitute[n] = 1;  // stops every search at the end of the piece
+  std::memset(substitute + n + 1, 0, 7);
+  for (std::size_t i = 0, next = NextSet(substitute, 0);;
+       i = next + 1, next = NextSet(substitute, i)) {
+    AppendRun(OutLine, shifted + i, next - i);
+    if (next == n || OutLine.Room() == 0) return;
+    AppendForm(OutLine, kRecoding[line[next]]);
+  }
 }
 
 }  // namespace
 
 void RecodeLine(const Byte* p, std::size_t n, Line& OutLine) {
   OutLine.Clear();
-  std::size_t i = 0;
-  while (i < n && OutLine.Room()) {
-    while (i + kBlock <= n && OutLine.Room() >= kBlock) {
-      Byte shifted[kBlock], substitute[kBlock];
-      for (std::size_t k = 0; k < kBlock; ++k) {
-        shifted[k] = Shifted(p[i + k]);
-        substitute[k] = IsSubstitute(p[i + k]);
-      }
-      const std::size_t run = FirstSet(substitute);
-      std::memcpy(OutLine.End(), shifted, kBlock);
-      OutLine.Grow(run);
-      i += run;
-      if (run < kBlock) break;
-    }
-    if (i < n) OutLine.Append(kRecoding[p[i++]].View());  // cut at the store's end
-  }
+  for (std::size_t at = 0; at < n && OutLine.Room(); at += kPiece)
+    RecodePiece(p + at, std::min(kPiece, n - at), OutLine);
 }
 
 void RecodeLine(const Line& InLine, Line& OutLine) {
