@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Makes examples/sample.tex, a paper as SW saves it, from the readable examples/sample.src,
-and the list of its Russian words that the typesetting test expects back.
+"""Makes the papers of examples/ as SW saves them (NAME.tex) from their readable sources
+(NAME.src), and the lists of their Russian words that the typesetting test expects back
+(tests/export/data/NAME-words.txt).
 
-sample.src is UTF-8 text, one line for each line of sample.tex (but for the split cedilla
+A source is UTF-8 text, one line for each line of the paper (but for the split cedilla
 below). ASCII goes through unchanged; each Russian letter is written the way SW saves it in
 the current mode:
 
@@ -19,7 +20,10 @@ or a backslash, "\\" before a blank (a control space), nothing before "}" or oth
 punctuation. Where such a form ends a line that the source continues with "%", it stands
 alone at the line end, as SW writes it: TeX ignores the line end after a control word.
 
-  python3 examples/make_sample.py           rewrite both files
+The caption of a floating picture (\\FRAME{f...}) is left out of the words: the float may
+stand anywhere on its page.
+
+  python3 examples/make_sample.py           rewrite the papers and word lists
   python3 examples/make_sample.py --check   only compare them with what they should be
 """
 import pathlib
@@ -27,9 +31,8 @@ import re
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
-SOURCE = HERE / "sample.src"
-SAMPLE = HERE / "sample.tex"
-WORDS = HERE.parent / "tests" / "export" / "data" / "sample-words.txt"
+WORDS = HERE.parent / "tests" / "export" / "data"
+PAPERS = ("sample", "oldstyle", "packages", "report")
 
 MAX_LINE = 255  # the filter reads at most this many bytes of a line
 
@@ -61,12 +64,12 @@ def cp1251(letter):
 
 
 def is_russian(ch):
-    return "А" <= ch <= "я"
+    return "А" <= ch <= "я" or ch in "Ёё"
 
 
 def form(letter, mode):
     """The bytes SW writes for one Russian letter in the given mode."""
-    if mode == "ansi":
+    if mode == "ansi" or letter in "Ёё":  # SW has no TeX form for the codes of Ё and ё
         return bytes([cp1251(letter)])
     if letter in SUBSTITUTES:
         return SUBSTITUTES[letter]
@@ -152,11 +155,14 @@ class Maker:
     def sample(self):
         for n, line in enumerate(self.out, 1):
             if len(line) > MAX_LINE:
-                sys.exit(f"sample.tex line {n} has {len(line)} bytes, more than {MAX_LINE}")
+                sys.exit(f"line {n} has {len(line)} bytes, more than {MAX_LINE}")
         return b"".join(line + b"\r\n" for line in self.out)
 
 
-def expected_words(source_lines):
+FLOAT_CAPTION = re.compile(r"(\\FRAME\{f[^{}]*\}(?:\{[^{}]*\}){3})\{\\Qcb\{[^{}]*\}\}")
+
+
+def expected_words(name, source_lines):
     """The Russian words a reader sees in the typeset paper, one paragraph to a line."""
     body = source_lines[source_lines.index("\\begin{document}") + 1:]
     body = body[: body.index("\\end{document}")]
@@ -167,26 +173,30 @@ def expected_words(source_lines):
             text += line[:-1]
         else:
             text += line + "\n"
+    text = FLOAT_CAPTION.sub(r"\1{}", text)
     for arg in re.findall(r"\\QTR\{userB\}\{[^}]*\}|\\TeXButton\{[^}]*\}", text):
         # The filter copies this markup without recoding it: no Russian may stand there.
         if any(is_russian(ch) for ch in arg):
             sys.exit(f"Russian inside SW's markup would stay in SW's codes: {arg}")
     paragraphs = []
     for para in re.split(r"\n\s*\n", text):
-        words = re.findall(r"[А-Яа-я]+", para)
+        words = re.findall(r"[ЁёА-Яа-я]+", para)
         if words:
             paragraphs.append(" ".join(words))
-    head = ("# The Russian words of examples/sample.tex in reading order, one paragraph to a\n"
+    head = (f"# The Russian words of examples/{name}.tex in reading order, one paragraph to a\n"
             "# line; made by examples/make_sample.py.\n")
     return (head + "\n".join(paragraphs) + "\n").encode("utf-8")
 
 
 def main():
-    source_lines = SOURCE.read_text(encoding="utf-8").splitlines()
-    maker = Maker()
-    for line in source_lines:
-        maker.line(line)
-    wanted = {SAMPLE: maker.sample(), WORDS: expected_words(source_lines)}
+    wanted = {}
+    for name in PAPERS:
+        source_lines = (HERE / f"{name}.src").read_text(encoding="utf-8").splitlines()
+        maker = Maker()
+        for line in source_lines:
+            maker.line(line)
+        wanted[HERE / f"{name}.tex"] = maker.sample()
+        wanted[WORDS / f"{name}-words.txt"] = expected_words(name, source_lines)
     if sys.argv[1:] == ["--check"]:
         stale = [p for p, data in wanted.items() if not p.exists() or p.read_bytes() != data]
         for p in stale:
