@@ -33,7 +33,7 @@ cd "$work"
 tree=$work/prefix/share/texmf
 [ -f "$tree/tex/latex/cyr/cyr866.sty" ] || fail "no cyr866.sty under $tree/tex/latex/cyr"
 # A private home tree: kpathsea searches it without a file database.
-export TEXMFHOME=$tree TEXMFVAR=$work/texmf-var
+export TEXMFHOME=$tree
 
 # "Ёлка и ёж" in CP866: Ё and ё are 0xF0 and 0xF1 there.
 words=$'\xf0\xab\xaa\xa0 \xa8 \xf1\xa6'
