@@ -20,8 +20,10 @@ or a backslash, "\\" before a blank (a control space), nothing before "}" or oth
 punctuation. Where such a form ends a line that the source continues with "%", it stands
 alone at the line end, as SW writes it: TeX ignores the line end after a control word.
 
-The caption of a floating picture (\\FRAME{f...}) is left out of the words: the float may
-stand anywhere on its page.
+Ё and ё are always raw bytes. The caption of a floating picture (\\FRAME{f...}) is left
+out of the words, since the float may stand anywhere on its page; so are the words of the
+paper's comments, which the word list names on a line of their own as words no reader may
+see. A source without "\\begin{document}" is a chapter file, all body.
 
   python3 examples/make_sample.py           rewrite the papers and word lists
   python3 examples/make_sample.py --check   only compare them with what they should be
@@ -32,9 +34,9 @@ import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
 WORDS = HERE.parent / "tests" / "export" / "data"
-PAPERS = ("sample", "oldstyle", "packages", "report")
+PAPERS = ("sample", "oldstyle", "packages", "report", "chapter")
 
-MAX_LINE = 255  # the filter reads at most this many bytes of a line
+MAX_LINE = 65535  # the filter reads at most this many bytes of a line
 
 # SW's TeX form of each Latin-1 letter 0xC0..0xFF, 16 to a row. None marks the codes that
 # SW does not take as text (x, /, the thorns): their Russian letters use substitute codes.
@@ -162,15 +164,25 @@ class Maker:
 FLOAT_CAPTION = re.compile(r"(\\FRAME\{f[^{}]*\}(?:\{[^{}]*\}){3})\{\\Qcb\{[^{}]*\}\}")
 
 
+COMMENT = re.compile(r"(?<!\\)((?:\\\\)*)%")  # a "%" after an even run of backslashes
+
+
 def expected_words(name, source_lines):
-    """The Russian words a reader sees in the typeset paper, one paragraph to a line."""
-    body = source_lines[source_lines.index("\\begin{document}") + 1:]
-    body = body[: body.index("\\end{document}")]
+    """The Russian words a reader sees in the typeset paper, one paragraph to a line, and
+    a line "! ..." of the words in its comments, which no reader may see."""
+    body = source_lines
+    if "\\begin{document}" in body:  # a chapter file is all body
+        body = body[body.index("\\begin{document}") + 1:]
+    if "\\end{document}" in body:
+        body = body[: body.index("\\end{document}")]
     text = ""
+    comments = ""
     for line in body:
         line = re.sub(r"\{\{[^}]*\}\}", "", line)
-        if continues(line):
-            text += line[:-1]
+        comment = COMMENT.search(line)
+        if comment:  # a comment takes its line end with it
+            text += line[: comment.end(1)]
+            comments += line[comment.end():] + "\n"
         else:
             text += line + "\n"
     text = FLOAT_CAPTION.sub(r"\1{}", text)
@@ -185,6 +197,12 @@ def expected_words(name, source_lines):
             paragraphs.append(" ".join(words))
     head = (f"# The Russian words of examples/{name}.tex in reading order, one paragraph to a\n"
             "# line; made by examples/make_sample.py.\n")
+    hidden = re.findall(r"[ЁёА-Яа-я]+", comments)
+    seen = set(" ".join(paragraphs).split())
+    if seen.intersection(hidden):
+        sys.exit(f"{name}: words of comments that the text uses too: {seen.intersection(hidden)}")
+    if hidden:
+        head += "# The words of its comments, which must not be typeset:\n! " + " ".join(hidden) + "\n"
     return (head + "\n".join(paragraphs) + "\n").encode("utf-8")
 
 

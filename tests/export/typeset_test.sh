@@ -6,7 +6,9 @@
 #
 # The PARAMETERs are cyrout's second and third ('[12pt,cyr866]{article}', or "? y" to keep
 # the paper's own preamble). EXPECTED-WORDS.txt is UTF-8; its lines that begin with "#" are
-# comments. Only Russian words are compared: what pdftotext makes of formulas and page
+# comments, and those that begin with "!" hold the words of the paper's own comments,
+# which must not be typeset. A paper without "\begin{document}" (a chapter file) is
+# typeset as a part of a master file. Only Russian words are compared: what pdftotext makes of formulas and page
 # numbers is no business of this test. CHECK "exact" wants the typeset words to be the
 # expected ones; "in-order" wants the expected words in their order, and lets LaTeX's own
 # words (captions, the abstract's heading) stand between them. The pictures of PAPER.tex
@@ -62,7 +64,15 @@ status=0
 "${detach[@]}" "$cyrout" "$paper" "$@" </dev/null >cyrout.out || status=$?
 [ $status = 0 ] || fail "cyrout exited with $status: $(cat cyrout.out)"
 [ -s output.tex ] || fail "cyrout wrote no output.tex"
-if [ "${1:-}" != "?" ] && [ "${2:-}" != y ]; then
+# A chapter file, without a document start, comes out whole and without a preamble in
+# either mode; it is typeset as a part of a master file that loads the support.
+main=output
+if ! LC_ALL=C grep -aq '^\\begin{document}' "$paper"; then
+  ! LC_ALL=C grep -aq '^\\documentstyle' output.tex || fail "a chapter file got a \\documentstyle line"
+  printf '%s\n' '\documentclass[12pt]{report}' '\usepackage{cyr866}' '\begin{document}' \
+    '\input{output}' '\end{document}' >master.tex
+  main=master
+elif [ "${1:-}" != "?" ] && [ "${2:-}" != y ]; then
   head -c 200 output.tex | grep -qF "\\documentstyle$1" ||
     fail "output.tex does not begin with the \\documentstyle line"
 fi
@@ -74,21 +84,21 @@ done
 
 # TeX's own directories stay behind tex/: the empty entry at the end stands for them.
 status=0
-TEXINPUTS="$texdir:" pdflatex -halt-on-error -interaction=nonstopmode output.tex \
+TEXINPUTS="$texdir:" pdflatex -halt-on-error -interaction=nonstopmode $main.tex \
   >pdflatex.out 2>&1 || status=$?
-if [ $status != 0 ] || [ ! -s output.pdf ]; then
+if [ $status != 0 ] || [ ! -s $main.pdf ]; then
   # The log is in CP866 wherever it quotes the document.
-  grep -a -A3 '^!' output.log | iconv -f CP866 -t UTF-8 -c >&2 || true
+  grep -a -A3 '^!' $main.log | iconv -f CP866 -t UTF-8 -c >&2 || true
   fail "pdflatex exited with $status"
 fi
 # Errors that nonstopmode would have typeset past, and pictures that stayed empty frames.
 for error in 'Undefined control sequence' 'LaTeX Error'; do
-  ! grep -aq "$error" output.log || fail "the log says \"$error\""
+  ! grep -aq "$error" $main.log || fail "the log says \"$error\""
 done
 for picture in ${pictures[@]+"${pictures[@]}"}; do
-  grep -aqF "<$picture" output.log || fail "the picture $picture is not in the PDF"
+  grep -aqF "<$picture" $main.log || fail "the picture $picture is not in the PDF"
 done
-pdftotext -layout -enc UTF-8 output.pdf output.txt
+pdftotext -layout -enc UTF-8 $main.pdf output.txt
 
 # Russian words, one to a line: runs of the UTF-8 letters А..я and Ё, ё (D0 81, D1 91),
 # taken byte by byte so that no UTF-8 locale is needed. A word hyphenated at a line end is
@@ -99,9 +109,14 @@ russian_words() {
   { LC_ALL=C grep -aE "$cyrillic" || true; } | sed -e ':a' -e '/-$/{N;s/-\n[[:space:]]*//;ba}' |
     { LC_ALL=C grep -aoE "$cyrillic" || true; }
 }
-grep -v '^#' "$words" | russian_words >expected.words
+grep -v '^[#!]' "$words" | russian_words >expected.words
+{ grep '^!' "$words" || true; } | russian_words | LC_ALL=C sort -u >hidden.words
 russian_words <output.txt >typeset.words
 [ -s expected.words ] || fail "no Russian words in $words"
+
+# The words of the paper's comments: a comment cut by a wrapped line would be typeset.
+shown=$(LC_ALL=C sort -u typeset.words | LC_ALL=C comm -12 - hidden.words | head -n 5 | tr '\n' ' ')
+[ -z "$shown" ] || fail "words of the paper's comments are typeset: $shown"
 
 case $check in
   exact)
