@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Makes examples/sample.tex, a paper as SW saves it, from the readable examples/sample.src,
-and the list of its Russian words that the typesetting test expects back.
+"""Makes the papers of examples/ as SW saves them (NAME.tex) from their readable sources
+(NAME.src), and the lists of their Russian words that the typesetting test expects back
+(tests/export/data/NAME-words.txt).
 
-sample.src is UTF-8 text, one line for each line of sample.tex (but for the split cedilla
+A source is UTF-8 text, one line for each line of the paper (but for the split cedilla
 below). ASCII goes through unchanged; each Russian letter is written the way SW saves it in
 the current mode:
 
@@ -19,7 +20,12 @@ or a backslash, "\\" before a blank (a control space), nothing before "}" or oth
 punctuation. Where such a form ends a line that the source continues with "%", it stands
 alone at the line end, as SW writes it: TeX ignores the line end after a control word.
 
-  python3 examples/make_sample.py           rewrite both files
+Ё and ё are always raw bytes. The caption of a floating picture (\\FRAME{f...}) is left
+out of the words, since the float may stand anywhere on its page; so are the words of the
+paper's comments, which the word list names on a line of their own as words no reader may
+see. A source without "\\begin{document}" is a chapter file, all body.
+
+  python3 examples/make_sample.py           rewrite the papers and word lists
   python3 examples/make_sample.py --check   only compare them with what they should be
 """
 import pathlib
@@ -27,11 +33,10 @@ import re
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
-SOURCE = HERE / "sample.src"
-SAMPLE = HERE / "sample.tex"
-WORDS = HERE.parent / "tests" / "export" / "data" / "sample-words.txt"
+WORDS = HERE.parent / "tests" / "export" / "data"
+PAPERS = ("sample", "oldstyle", "packages", "report", "chapter")
 
-MAX_LINE = 255  # the filter reads at most this many bytes of a line
+MAX_LINE = 65535  # the filter reads at most this many bytes of a line
 
 # SW's TeX form of each Latin-1 letter 0xC0..0xFF, 16 to a row. None marks the codes that
 # SW does not take as text (x, /, the thorns): their Russian letters use substitute codes.
@@ -61,12 +66,12 @@ def cp1251(letter):
 
 
 def is_russian(ch):
-    return "А" <= ch <= "я"
+    return "А" <= ch <= "я" or ch in "Ёё"
 
 
 def form(letter, mode):
     """The bytes SW writes for one Russian letter in the given mode."""
-    if mode == "ansi":
+    if mode == "ansi" or letter in "Ёё":  # SW has no TeX form for the codes of Ё and ё
         return bytes([cp1251(letter)])
     if letter in SUBSTITUTES:
         return SUBSTITUTES[letter]
@@ -152,41 +157,64 @@ class Maker:
     def sample(self):
         for n, line in enumerate(self.out, 1):
             if len(line) > MAX_LINE:
-                sys.exit(f"sample.tex line {n} has {len(line)} bytes, more than {MAX_LINE}")
+                sys.exit(f"line {n} has {len(line)} bytes, more than {MAX_LINE}")
         return b"".join(line + b"\r\n" for line in self.out)
 
 
-def expected_words(source_lines):
-    """The Russian words a reader sees in the typeset paper, one paragraph to a line."""
-    body = source_lines[source_lines.index("\\begin{document}") + 1:]
-    body = body[: body.index("\\end{document}")]
+FLOAT_CAPTION = re.compile(r"(\\FRAME\{f[^{}]*\}(?:\{[^{}]*\}){3})\{\\Qcb\{[^{}]*\}\}")
+
+
+COMMENT = re.compile(r"(?<!\\)((?:\\\\)*)%")  # a "%" after an even run of backslashes
+
+
+def expected_words(name, source_lines):
+    """The Russian words a reader sees in the typeset paper, one paragraph to a line, and
+    a line "! ..." of the words in its comments, which no reader may see."""
+    body = source_lines
+    if "\\begin{document}" in body:  # a chapter file is all body
+        body = body[body.index("\\begin{document}") + 1:]
+    if "\\end{document}" in body:
+        body = body[: body.index("\\end{document}")]
     text = ""
+    comments = ""
     for line in body:
         line = re.sub(r"\{\{[^}]*\}\}", "", line)
-        if continues(line):
-            text += line[:-1]
+        comment = COMMENT.search(line)
+        if comment:  # a comment takes its line end with it
+            text += line[: comment.end(1)]
+            comments += line[comment.end():] + "\n"
         else:
             text += line + "\n"
+    text = FLOAT_CAPTION.sub(r"\1{}", text)
     for arg in re.findall(r"\\QTR\{userB\}\{[^}]*\}|\\TeXButton\{[^}]*\}", text):
         # The filter copies this markup without recoding it: no Russian may stand there.
         if any(is_russian(ch) for ch in arg):
             sys.exit(f"Russian inside SW's markup would stay in SW's codes: {arg}")
     paragraphs = []
     for para in re.split(r"\n\s*\n", text):
-        words = re.findall(r"[А-Яа-я]+", para)
+        words = re.findall(r"[ЁёА-Яа-я]+", para)
         if words:
             paragraphs.append(" ".join(words))
-    head = ("# The Russian words of examples/sample.tex in reading order, one paragraph to a\n"
+    head = (f"# The Russian words of examples/{name}.tex in reading order, one paragraph to a\n"
             "# line; made by examples/make_sample.py.\n")
+    hidden = re.findall(r"[ЁёА-Яа-я]+", comments)
+    seen = set(" ".join(paragraphs).split())
+    if seen.intersection(hidden):
+        sys.exit(f"{name}: words of comments that the text uses too: {seen.intersection(hidden)}")
+    if hidden:
+        head += "# The words of its comments, which must not be typeset:\n! " + " ".join(hidden) + "\n"
     return (head + "\n".join(paragraphs) + "\n").encode("utf-8")
 
 
 def main():
-    source_lines = SOURCE.read_text(encoding="utf-8").splitlines()
-    maker = Maker()
-    for line in source_lines:
-        maker.line(line)
-    wanted = {SAMPLE: maker.sample(), WORDS: expected_words(source_lines)}
+    wanted = {}
+    for name in PAPERS:
+        source_lines = (HERE / f"{name}.src").read_text(encoding="utf-8").splitlines()
+        maker = Maker()
+        for line in source_lines:
+            maker.line(line)
+        wanted[HERE / f"{name}.tex"] = maker.sample()
+        wanted[WORDS / f"{name}-words.txt"] = expected_words(name, source_lines)
     if sys.argv[1:] == ["--check"]:
         stale = [p for p, data in wanted.items() if not p.exists() or p.read_bytes() != data]
         for p in stale:

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# The real consumer: cyrout's output of the sample paper, typeset by LaTeX in compatibility
-# mode with cyr866.sty beside it, must give back the paper's Russian text word for word.
+# The real consumer: cyrout's output of a paper, typeset by pdflatex with the support files
+# of tex/ on TeX's search path, must give back the paper's Russian text word for word.
 #
-#   typeset_test.sh CYROUT SAMPLE.tex CYR866.sty EXPECTED-WORDS.txt
+#   typeset_test.sh CYROUT TEXDIR PAPER.tex EXPECTED-WORDS.txt CHECK [PARAMETER...]
 #
-# EXPECTED-WORDS.txt is UTF-8; its lines that begin with "#" are comments. Only Russian
-# words are compared, in order: what pdftotext makes of formulas and page numbers is no
-# business of this test. Exits 77 (skipped) where TeX Live or poppler is missing.
+# The PARAMETERs are cyrout's second and third ('[12pt,cyr866]{article}', or "? y" to keep
+# the paper's own preamble). EXPECTED-WORDS.txt is UTF-8; its lines that begin with "#" are
+# comments, and those that begin with "!" hold the words of the paper's own comments,
+# which must not be typeset. A paper without "\begin{document}" (a chapter file) is
+# typeset as a part of a master file. Only Russian words are compared: what pdftotext makes of formulas and page
+# numbers is no business of this test. CHECK "exact" wants the typeset words to be the
+# expected ones; "in-order" wants the expected words in their order, and lets LaTeX's own
+# words (captions, the abstract's heading) stand between them. The pictures of PAPER.tex
+# (PAPER-*.png beside it) must be in the PDF. Exits 77 (skipped) where TeX Live or poppler
+# is missing.
 set -euo pipefail
 
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
-cyrout=$(absolute "$1") sample=$(absolute "$2") style=$(absolute "$3") words=$(absolute "$4")
+cyrout=$(absolute "$1") texdir=$(absolute "$2") paper=$(absolute "$3") words=$(absolute "$4")
+check=$5
+shift 5
 skip=77
 
 for tool in pdflatex pdftotext kpsewhich; do
@@ -28,56 +37,108 @@ for file in t2aenc.def cp866.def t2acmr.fd; do
     exit $skip
   fi
 done
-if ! kpsewhich cmap.sty >/dev/null; then
-  echo "SKIPPED: cmap.sty not found (Debian: texlive-latex-recommended)"
-  exit $skip
-fi
+for file in cmap.sty amsmath.sty amssymb.sty graphicx.sty; do
+  if ! kpsewhich "$file" >/dev/null; then
+    echo "SKIPPED: $file not found (Debian: texlive-latex-recommended, texlive-latex-base)"
+    exit $skip
+  fi
+done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cyrout-typeset.XXXXXX")
 keep=0
 trap '[ $keep = 1 ] || rm -rf "$work"' EXIT
 fail() {
   keep=1
-  echo "FAILED: $*" >&2
+  echo "FAILED ($(basename "$paper"), cyrout's parameters $parameters): $*" >&2
   echo "(files kept in $work)" >&2
   exit 1
 }
 cd "$work"
+parameters="$*"
 
 # Without a controlling terminal cyrout shows nothing, so the test leaves the terminal of
 # whoever runs it alone.
 detach=()
 command -v setsid >/dev/null && detach=(setsid -w)
 status=0
-"${detach[@]}" "$cyrout" "$sample" '[12pt,cyr866]{article}' </dev/null >cyrout.out || status=$?
+"${detach[@]}" "$cyrout" "$paper" "$@" </dev/null >cyrout.out || status=$?
 [ $status = 0 ] || fail "cyrout exited with $status: $(cat cyrout.out)"
 [ -s output.tex ] || fail "cyrout wrote no output.tex"
-head -c 40 output.tex | grep -q '^\\documentstyle\[12pt,cyr866\]{article}' ||
-  fail "output.tex does not begin with the \\documentstyle line"
+# A chapter file, without a document start, comes out whole and without a preamble in
+# either mode; it is typeset as a part of a master file that loads the support.
+main=output
+if ! LC_ALL=C grep -aq '^\\begin{document}' "$paper"; then
+  ! LC_ALL=C grep -aq '^\\documentstyle' output.tex || fail "a chapter file got a \\documentstyle line"
+  printf '%s\n' '\documentclass[12pt]{report}' '\usepackage{cyr866}' '\begin{document}' \
+    '\input{output}' '\end{document}' >master.tex
+  main=master
+elif [ "${1:-}" != "?" ] && [ "${2:-}" != y ]; then
+  head -c 200 output.tex | grep -qF "\\documentstyle$1" ||
+    fail "output.tex does not begin with the \\documentstyle line"
+fi
 
-cp "$style" .
+pictures=()
+for picture in "${paper%.tex}"-*.png; do
+  [ -e "$picture" ] && cp "$picture" . && pictures+=("$(basename "$picture")")
+done
+
+# TeX's own directories stay behind tex/: the empty entry at the end stands for them.
 status=0
-pdflatex -interaction=batchmode -halt-on-error output.tex >/dev/null 2>&1 || status=$?
-if [ $status != 0 ] || [ ! -s output.pdf ]; then
+TEXINPUTS="$texdir:" pdflatex -halt-on-error -interaction=nonstopmode $main.tex \
+  >pdflatex.out 2>&1 || status=$?
+if [ $status != 0 ] || [ ! -s $main.pdf ]; then
   # The log is in CP866 wherever it quotes the document.
-  grep -a -A3 '^!' output.log | iconv -f CP866 -t UTF-8 -c >&2 || true
+  grep -a -A3 '^!' $main.log | iconv -f CP866 -t UTF-8 -c >&2 || true
   fail "pdflatex exited with $status"
 fi
-pdftotext -enc UTF-8 output.pdf output.txt
+# Errors that nonstopmode would have typeset past, and pictures that stayed empty frames.
+for error in 'Undefined control sequence' 'LaTeX Error'; do
+  ! grep -aq "$error" $main.log || fail "the log says \"$error\""
+done
+for picture in ${pictures[@]+"${pictures[@]}"}; do
+  grep -aqF "<$picture" $main.log || fail "the picture $picture is not in the PDF"
+done
+pdftotext -layout -enc UTF-8 $main.pdf output.txt
 
-# Russian words, one to a line: runs of the UTF-8 letters А..я (D0 90..D1 8F), taken byte
-# by byte so that no UTF-8 locale is needed. A word hyphenated at a line end is one word.
-cyrillic=$'(\xd0[\x90-\xbf]|\xd1[\x80-\x8f])+'
+# Russian words, one to a line: runs of the UTF-8 letters А..я and Ё, ё (D0 81, D1 91),
+# taken byte by byte so that no UTF-8 locale is needed. A word hyphenated at a line end is
+# one word, even where the lines of a tall formula or a page number stand between its
+# halves: lines without a Russian letter go first.
+cyrillic=$'(\xd0[\x81\x90-\xbf]|\xd1[\x80-\x8f\x91])+'
 russian_words() {
-  sed -e ':a' -e '/-$/{N;s/-\n//;ba}' | LC_ALL=C grep -aoE "$cyrillic" || true
+  { LC_ALL=C grep -aE "$cyrillic" || true; } | sed -e ':a' -e '/-$/{N;s/-\n[[:space:]]*//;ba}' |
+    { LC_ALL=C grep -aoE "$cyrillic" || true; }
 }
-grep -v '^#' "$words" | russian_words >expected.words
+grep -v '^[#!]' "$words" | russian_words >expected.words
+{ grep '^!' "$words" || true; } | russian_words | LC_ALL=C sort -u >hidden.words
 russian_words <output.txt >typeset.words
 [ -s expected.words ] || fail "no Russian words in $words"
 
-if ! diff -u expected.words typeset.words >words.diff; then
-  echo "Russian words that differ (- expected, + typeset):" >&2
-  head -n 60 words.diff >&2
-  fail "the typeset text does not give back the sample's Russian words"
-fi
-echo "PASSED: $(wc -l <expected.words) Russian words came back from the typeset PDF"
+# The words of the paper's comments: a comment cut by a wrapped line would be typeset.
+shown=$(LC_ALL=C sort -u typeset.words | LC_ALL=C comm -12 - hidden.words | head -n 5 | tr '\n' ' ')
+[ -z "$shown" ] || fail "words of the paper's comments are typeset: $shown"
+
+case $check in
+  exact)
+    if ! diff -u expected.words typeset.words >words.diff; then
+      echo "Russian words that differ (- expected, + typeset):" >&2
+      head -n 60 words.diff >&2
+      fail "the typeset text does not give back the paper's Russian words"
+    fi
+    ;;
+  in-order)
+    # The first expected word that the typeset words, read on from the last match, lack.
+    missing=$(awk 'NR == FNR { want[++n] = $0; next }
+                   i < n && $0 == want[i + 1] { i++ }
+                   END { if (i < n) printf "%d %s", i + 1, want[i + 1] }' \
+      expected.words typeset.words)
+    if [ -n "$missing" ]; then
+      echo "expected word ${missing%% *} of $(wc -l <expected.words), \"${missing#* }\"," \
+        "is not in the typeset text after the words before it" >&2
+      fail "the typeset text does not give back the paper's Russian words"
+    fi
+    ;;
+  *) fail "unknown check \"$check\"" ;;
+esac
+echo "PASSED: $(wc -l <expected.words) Russian words came back from the typeset PDF" \
+  "($(basename "$paper"), cyrout's parameters $parameters)"
