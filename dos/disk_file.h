@@ -44,6 +44,7 @@ class DiskFile final : public ByteSource, public ByteSink {
   long long start_ = -1;   // where Remember found a seekable file, or -1
   long long kept_ = -1;    // the temporary file that takes what is read while remembering
   long long replay_ = -1;  // the temporary file, read back after Rewind
+  bool pipe_ = false;      // a pipe or a FIFO, which takes a short write whole or not at all
 };
 
 }  // namespace dos

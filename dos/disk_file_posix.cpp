@@ -1,9 +1,11 @@
 // Files by name on a POSIX system.
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -19,9 +21,21 @@ int Fd(long long handle) {
 // open(2), again after a signal: opening a FIFO waits for its other end, and Ctrl-Break
 // ends that wait as a break, not as a failure to open.
 int OpenFile(const char* path, int flags) {
-  int fd;
-  while ((fd = ::open(path, flags, 0666)) < 0 && errno == EINTR) PollBreak();
-  return fd;
+  Wait wait(Wait::kRunning);
+  for (;;) {
+    if (wait.GiveUp()) Break();
+    int fd = ::open(path, flags, 0666);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+// A pipe takes a write of at most PIPE_BUF bytes whole or not at all. Written in such
+// pieces, what a pipe or a FIFO has taken when a break ends the run is complete blocks.
+static_assert(PIPE_BUF % TextWriter::kBlock == 0);
+
+bool IsPipe(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
 // A directory is no text file, whether it is named or handed over as standard input.
@@ -84,6 +98,7 @@ void DiskFile::OpenRead(std::string_view name) {
 void DiskFile::Create(std::string_view name, const DiskFile* guard) {
   if (name.empty()) {
     handle_ = STDOUT_FILENO;
+    pipe_ = IsPipe(STDOUT_FILENO);
     return;
   }
   std::string path(name);
@@ -95,6 +110,7 @@ void DiskFile::Create(std::string_view name, const DiskFile* guard) {
   if (fd < 0) RunError(DosError(errno, Op::kCreate, path.c_str()), Op::kCreate);
   handle_ = fd;
   owned_ = true;
+  pipe_ = IsPipe(fd);
 }
 
 long DiskFile::Read(Byte* buf, std::size_t n) {
@@ -135,6 +151,7 @@ int DiskFile::Rewind() {
 }
 
 long DiskFile::Write(const Byte* buf, std::size_t n) {
+  if (pipe_) n = std::min(n, std::size_t{PIPE_BUF});
   ssize_t w = ::write(Fd(handle_), buf, n);
   if (w >= 0) return static_cast<long>(w);
   int err = errno;

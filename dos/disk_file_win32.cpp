@@ -134,6 +134,7 @@ long DiskFile::Read(Byte* buf, std::size_t n) {
   if (ok) return static_cast<long>(got);
   DWORD e = GetLastError();
   if (e == ERROR_BROKEN_PIPE || e == ERROR_HANDLE_EOF) return 0;  // the writer is done
+  if (e == ERROR_OPERATION_ABORTED) return -kInterrupted;         // a slice of a wait ended
   return -static_cast<long>(e);
 }
 
@@ -142,6 +143,8 @@ long DiskFile::Write(const Byte* buf, std::size_t n) {
   if (WriteFile(Handle(handle_), buf, static_cast<DWORD>(std::min(n, kMaxTransfer)), &put, nullptr))
     return static_cast<long>(put);
   DWORD e = GetLastError();
+  if (e == ERROR_OPERATION_ABORTED)  // a slice of a wait ended, perhaps with part written
+    return put ? static_cast<long>(put) : -kInterrupted;
   if (owned_) DropPartialBlock(Handle(handle_));
   return -static_cast<long>(e);
 }

@@ -10,8 +10,9 @@
 namespace dos {
 namespace {
 
-volatile sig_atomic_t break_pending = 0;
+volatile sig_atomic_t breaks = 0;  // Ctrl-Breaks noticed
 StopHook* hooks = nullptr;
+int open_waits = 0;
 void (*input_wait_hook)() = nullptr;
 
 void RunStopHooks(bool breaking) {
@@ -24,7 +25,7 @@ void RunStopHooks(bool breaking) {
 }  // namespace
 
 void NoteBreak() {
-  break_pending = 1;
+  if (breaks < 1000) breaks = breaks + 1;
 }
 
 void RunError(int code, Op op) {
@@ -63,7 +64,25 @@ int UnknownError(Op op) {
 }
 
 bool BreakPending() {
-  return break_pending != 0;
+  return breaks != 0;
+}
+
+Wait::Wait(Mode mode)
+    : mode_(mode), breaks_(breaks), moved_ms_(mode == kStopping ? MonotonicMs() : 0) {
+  if (open_waits++ == 0) CutWaitsShort(true);
+}
+
+Wait::~Wait() {
+  if (--open_waits == 0) CutWaitsShort(false);
+}
+
+bool Wait::GiveUp() {
+  if (mode_ == kRunning) return BreakPending();
+  return breaks != breaks_ || MonotonicMs() - moved_ms_ >= kStopPatienceMs;
+}
+
+void Wait::Moved() {
+  moved_ms_ = MonotonicMs();
 }
 
 void AddStopHook(StopHook& hook) {

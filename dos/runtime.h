@@ -26,12 +26,44 @@ int DosError(int os_error, Op op, const char* name = nullptr);
 // Ends the program after Ctrl-Break: "^C" and a new line on the screen, exit code 255.
 [[noreturn]] void Break();
 
-// Ctrl-Break is noticed by the screen output and by waits for input, which call this.
+// Ctrl-Break is noticed by the screen output and by every wait (see Wait), which call this.
 void InstallBreakHandler();
 bool BreakPending();
 inline void PollBreak() {
   if (BreakPending()) Break();
 }
+
+// The one rule by which Ctrl-Break ends every wait. A wait is a call that may wait for a
+// peer: a read of a pipe, a FIFO or the terminal, a write to one of them, the open of a
+// FIFO. The loop around such calls holds a Wait; while it does, the platform cuts every
+// such call short within kWaitSliceMs (minus kInterrupted, or the part it moved), so that
+// a break that comes just before the call still ends it. Before each call the loop asks
+// GiveUp():
+//   - while the program runs, a pending Ctrl-Break ends the loop and the caller takes the
+//     break: a partial count is progress only until a break is pending;
+//   - in the work of a stop (the flush of complete blocks, the screen's restore, the
+//     report), the loop goes on while its peer moves, and ends once the peer has taken
+//     nothing for kStopPatienceMs, or at a further Ctrl-Break: the stop never waits for
+//     a reader that never reads again or for a stopped terminal.
+inline constexpr int kWaitSliceMs = 50, kStopPatienceMs = 250;
+
+class Wait {
+ public:
+  enum Mode { kRunning, kStopping };
+  explicit Wait(Mode mode);
+  ~Wait();
+  Wait(const Wait&) = delete;
+  Wait& operator=(const Wait&) = delete;
+
+  bool GiveUp();
+  // The last call moved something: the peer is still there.
+  void Moved();
+
+ private:
+  Mode mode_;
+  int breaks_;  // Ctrl-Breaks noticed when the wait began
+  long long moved_ms_;
+};
 
 // Something to do at every stop, before the program ends; newest first. A stop hook must
 // not stop the program itself.

@@ -15,6 +15,10 @@ extern const int kDiskFull;
 
 // Notes a Ctrl-Break; safe to call from a signal handler.
 void NoteBreak();
+// Cuts every call that waits short within kWaitSliceMs, from on until off.
+void CutWaitsShort(bool on);
+// A clock in milliseconds that only goes forward.
+long long MonotonicMs();
 void WriteStandardOutput(const char* p, std::size_t n);
 [[noreturn]] void ExitNow(int code);
 

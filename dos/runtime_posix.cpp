@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -21,6 +23,25 @@ namespace {
 
 void OnInterrupt(int) {
   NoteBreak();
+}
+
+// The slices of a wait end here; what matters is that the call that waited returns.
+void OnSliceEnd(int) {}
+
+// Signals that end a call that waits (no SA_RESTART): the call returns, and its loop looks
+// for the break.
+void Catch(int sig, void (*handler)(int)) {
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;
+  sigaction(sig, &sa, nullptr);
+  // A caller may have blocked it, and the mask is inherited.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 bool ParentMissing(const char* name) {
@@ -70,12 +91,7 @@ int DosError(int os_error, Op op, const char* name) {
 }
 
 void InstallBreakHandler() {
-  struct sigaction sa;
-  memset(&sa, 0, sizeof sa);
-  sa.sa_handler = OnInterrupt;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns and notices the break
-  sigaction(SIGINT, &sa, nullptr);
+  Catch(SIGINT, OnInterrupt);
   // A closed pipe and a file-size limit are write failures to report, not silent deaths.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
@@ -87,11 +103,30 @@ void InstallBreakHandler() {
   }
 }
 
+void CutWaitsShort(bool on) {
+  // A timer that repeats: a slice that ends just before the call begins is followed by
+  // another one within the call.
+  static const bool caught = (Catch(SIGALRM, OnSliceEnd), true);
+  (void)caught;
+  timeval slice{0, on ? kWaitSliceMs * 1000 : 0};
+  itimerval timer{slice, slice};
+  setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+long long MonotonicMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
+}
+
+// Written at a stop: a reader of standard output that takes nothing is given up.
 void WriteStandardOutput(const char* p, std::size_t n) {
-  while (n) {
+  Wait wait(Wait::kStopping);
+  while (n && !wait.GiveUp()) {
     ssize_t w = ::write(STDOUT_FILENO, p, n);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return;
+    wait.Moved();
     p += w;
     n -= static_cast<std::size_t>(w);
   }

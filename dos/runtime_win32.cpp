@@ -45,6 +45,8 @@ constexpr DWORD kFirstDeviceError = ERROR_WRITE_PROTECT, kLastDeviceError = ERRO
 static_assert(kLastDeviceError - kFirstDeviceError == 12 && ERROR_NOT_READY == 21);
 
 HANDLE main_thread = nullptr;
+HANDLE slices = nullptr;    // the timer that ends the slices of the waits
+volatile LONG cutting = 0;  // a wait is open
 
 // Runs in a thread of its own. A wait for the keyboard is cut short, as on DOS, so that
 // the read that was waiting notices the break.
@@ -53,6 +55,12 @@ BOOL WINAPI OnControl(DWORD event) {
   NoteBreak();
   if (main_thread) CancelSynchronousIo(main_thread);
   return TRUE;
+}
+
+// Runs in a thread of the pool at the end of every slice: a call that began to wait just
+// after the break was noted is cut short all the same.
+VOID CALLBACK OnSliceEnd(PVOID, BOOLEAN) {
+  if (cutting && BreakPending() && main_thread) CancelSynchronousIo(main_thread);
 }
 
 }  // namespace
@@ -73,12 +81,29 @@ void InstallBreakHandler() {
   SetConsoleCtrlHandler(OnControl, TRUE);
 }
 
+void CutWaitsShort(bool on) {
+  // One timer for the whole run, which does nothing while no wait is open.
+  if (on && !slices)
+    CreateTimerQueueTimer(&slices, nullptr, OnSliceEnd, nullptr, kWaitSliceMs, kWaitSliceMs,
+                          WT_EXECUTEDEFAULT);
+  InterlockedExchange(&cutting, on ? 1 : 0);
+}
+
+long long MonotonicMs() {
+  return static_cast<long long>(GetTickCount64());
+}
+
+// Written at a stop: a reader of standard output that takes nothing is given up.
 void WriteStandardOutput(const char* p, std::size_t n) {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  while (n) {
+  Wait wait(Wait::kStopping);
+  while (n && !wait.GiveUp()) {
     DWORD w = 0;
     DWORD chunk = n > 0x10000 ? 0x10000 : static_cast<DWORD>(n);
-    if (!WriteFile(out, p, chunk, &w, nullptr) || w == 0) return;
+    BOOL ok = WriteFile(out, p, chunk, &w, nullptr);
+    if (!ok && w == 0 && GetLastError() == ERROR_OPERATION_ABORTED) continue;
+    if (w == 0) return;
+    wait.Moved();
     p += w;
     n -= w;
   }

@@ -122,7 +122,7 @@ class TerminalScreen final : public Console, StopHook {
       Emit(seq);
     }
     Emit("\x1b[0m");
-    Flush();
+    Flush(Wait::kStopping);  // a stopped terminal is given up; its settings come back all the same
     if (restore_) tcsetattr(fd_, TCSANOW, &saved_);
   }
 
@@ -145,17 +145,26 @@ class TerminalScreen final : public Console, StopHook {
   void Emit(const char* s) {
     if (fd_ >= 0) out_.append(s);
   }
-  void Flush() {
+  // A terminal stopped by Ctrl-S waits; while the program runs, Ctrl-Break ends that wait
+  // and is taken at once.
+  void Flush(Wait::Mode mode = Wait::kRunning) {
+    if (out_.empty() || fd_ < 0) {
+      out_.clear();
+      return;
+    }
+    Wait wait(mode);
     const char* p = out_.data();
     std::size_t n = out_.size();
-    while (n && fd_ >= 0) {
+    while (n && !wait.GiveUp()) {
       ssize_t w = ::write(fd_, p, n);
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) break;  // a terminal that has gone away shows nothing more
+      wait.Moved();
       p += w;
       n -= static_cast<std::size_t>(w);
     }
     out_.clear();
+    if (n && mode == Wait::kRunning && BreakPending()) Break();
   }
 
   int fd_ = -1;

@@ -18,11 +18,13 @@ static_assert(std::size(kLineStops) == 3, "one remembered position for each");
 }  // namespace
 
 bool TextReader::Refill(Op op) {
+  Wait wait(Wait::kRunning);
   while (!at_eof_) {
-    // A read that shows nothing on the screen (the search for the document's start) and
-    // never waits (a disk file, a busy pipe) must notice Ctrl-Break all the same.
-    PollBreak();
+    // The count drawn first may itself have been cut short by the break. A read that
+    // shows nothing on the screen (the search for the document's start) and never waits
+    // (a disk file, a busy pipe) notices Ctrl-Break here all the same.
     BeforeInputWait();
+    if (wait.GiveUp()) Break();
     long n = source_.Read(buf_, kBufferSize);
     if (n > 0) {
       pos_ = 0;
@@ -32,9 +34,7 @@ bool TextReader::Refill(Op op) {
     }
     if (n == 0) {
       at_eof_ = true;
-    } else if (n == -kInterrupted) {
-      PollBreak();
-    } else {
+    } else if (n != -kInterrupted) {
       RunError(DosError(static_cast<int>(-n), op), op);
     }
   }
@@ -116,27 +116,24 @@ void TextWriter::Put(const Byte* p, std::size_t n) {
 
 // Writes the first n buffered bytes and keeps the rest at the front of the buffer.
 void TextWriter::Drain(std::size_t n) {
-  std::size_t done = 0;
-  while (done < n) {
-    long w = sink_.Write(buf_ + done, n - done);
-    if (w == -kInterrupted) {
-      // Only a pipe or a device makes a write wait, for a reader that may never come: at
-      // Ctrl-Break, what it has not taken is given up.
-      if (BreakPending()) {
-        failed_ = true;
-        Break();
-      }
-      continue;
-    }
+  Wait wait(Wait::kRunning);
+  while (sent_ < n) {
+    // Only a pipe or a device makes a write wait, for a reader that may never come back.
+    // What it took stays taken; the stop's flush offers it the complete blocks after that.
+    if (wait.GiveUp()) Break();
+    long w = sink_.Write(buf_ + sent_, n - sent_);
+    if (w == -kInterrupted) continue;
     if (w <= 0) {
       failed_ = true;
       int err = w < 0 ? static_cast<int>(-w) : kDiskFull;
       RunError(DosError(err, Op::kWrite), Op::kWrite);
     }
-    done += static_cast<std::size_t>(w);
+    sent_ += static_cast<std::size_t>(w);
+    written_ += static_cast<unsigned long long>(w);
   }
   std::memmove(buf_, buf_ + n, used_ - n);
   used_ -= n;
+  sent_ = 0;
 }
 
 void TextWriter::Close() {
@@ -146,13 +143,21 @@ void TextWriter::Close() {
 }
 
 void TextWriter::AtStop(bool) {
-  // The output is not closed at a stop; what DOS had put on disk are its complete blocks.
+  // The output is not closed at a stop; what DOS had put on disk are its complete blocks,
+  // counted from the start of the output. A reader that takes nothing more is given up.
   if (failed_) return;
-  std::size_t whole = used_ / kBlock * kBlock;
-  for (std::size_t done = 0; done < whole;) {
-    long w = sink_.Write(buf_ + done, whole - done);
-    if (w <= 0) return;  // interrupted too: a second Ctrl-Break ends a wait for a reader
-    done += static_cast<std::size_t>(w);
+  unsigned long long end = (written_ + (used_ - sent_)) / kBlock * kBlock;
+  if (end <= written_) return;
+  const Byte* p = buf_ + sent_;
+  std::size_t left = static_cast<std::size_t>(end - written_);
+  Wait wait(Wait::kStopping);
+  while (left && !wait.GiveUp()) {
+    long w = sink_.Write(p, left);
+    if (w == -kInterrupted) continue;
+    if (w <= 0) return;
+    wait.Moved();
+    p += w;
+    left -= static_cast<std::size_t>(w);
   }
 }
 

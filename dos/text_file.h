@@ -19,7 +19,7 @@
 namespace dos {
 
 // Where a text file's bytes come from. Read gives the number of bytes read, 0 at the end,
-// or minus the OS error number (minus kInterrupted when Ctrl-Break cut it short).
+// or minus the OS error number (minus kInterrupted when a wait was cut short: see Wait).
 class ByteSource {
  public:
   virtual long Read(Byte* buf, std::size_t n) = 0;
@@ -36,7 +36,7 @@ class ByteSource {
 };
 
 // Where a text file's bytes go. Write gives the number of bytes written or minus the OS
-// error number; Close gives 0 or minus the OS error number.
+// error number (minus kInterrupted as for Read); Close gives 0 or minus the OS error number.
 class ByteSink {
  public:
   virtual long Write(const Byte* buf, std::size_t n) = 0;
@@ -128,6 +128,8 @@ class TextWriter final : StopHook {
   static constexpr std::size_t kBufferSize = 512 * kBlock;
   ByteSink& sink_;
   std::size_t used_ = 0;
+  std::size_t sent_ = 0;            // the front of the buffer that a drain cut short has written
+  unsigned long long written_ = 0;  // bytes the sink has taken
   bool failed_ = false;
   Byte buf_[kBufferSize];
 };

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -47,6 +48,7 @@ struct Child {
   long nofile = -1;        // RLIMIT_NOFILE once the program is loaded (see nofile_shim.cpp)
   long fsize = -1;         // RLIMIT_FSIZE in bytes; -1 leaves it
   bool as_nobody = false;  // runs as nobody when we are root
+  int tty = -1;            // a terminal of ours as its controlling terminal; none when -1
 };
 
 struct Result {
@@ -69,7 +71,8 @@ inline bool ModesBind() {
 // The child's side: everything after fork and before exec. Only async-signal-safe calls.
 [[noreturn]] inline void StartChild(const Child& c, const std::vector<char*>& argv,
                                     const std::vector<char*>& envp, int out_fd) {
-  setsid();  // no controlling terminal: the screen shows nothing
+  setsid();  // no controlling terminal, unless the case gives one: the screen shows nothing
+  if (c.tty >= 0 && ioctl(c.tty, TIOCSCTTY, 0) != 0) _exit(126);
   if (chdir(c.dir.c_str()) != 0) _exit(126);
   int in = c.stdin_fd >= 0 ? c.stdin_fd : open(c.stdin_path.c_str(), O_RDONLY);
   if (in < 0) _exit(126);

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Ctrl-C typed at a real terminal (a detached tmux pane) right after a burst of lines, run
+# after run, for both filters. The program reads the lines one by one as they come, and the
+# break lands anywhere in its work on them: in a read, in the conversion, in drawing the
+# count before the next read. Every run must end within a bound with "^C" once, exit code
+# 255, and in its output only complete 128-byte blocks of the lines typed. Prints the number
+# of runs and the longest time from the Ctrl-C to the shell's next line.
+#
+#   typed_break_test.sh CYROUT CYRIN [RUNS]
+#
+# RUNS (default 40) is the number of runs of each program. Exits 77 (skipped) where tmux or
+# a UTF-8 locale is missing.
+set -euo pipefail
+
+. "$(dirname "$0")/../tmux_common.sh"
+
+abs() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+cyrout=$(abs "$1") cyrin=$(abs "$2") runs=${3:-40}
+bound_ms=3000
+work=$(mktemp -d "${TMPDIR:-/tmp}/cyr-typed-break.XXXXXX")
+sock=$work/tmux.sock
+cleanup() {
+  tmux -S "$sock" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+give_up() {
+  echo "FAILED: $*" >&2
+  echo "--- the pane:" >&2
+  screen_rows >&2 || true
+  exit 1
+}
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+cd "$work"
+start_pane
+
+# The programs: path, the line typed first, the output file, the bytes written before the
+# typed lines. cyrout looks for the document's start first and holds each line back until
+# the next one is read.
+programs=(cyrout cyrin)
+declare -A path=([cyrout]=$cyrout [cyrin]=$cyrin)
+declare -A first=([cyrout]='\begin{document}' [cyrin]='')
+declare -A output=([cyrout]=output.tex [cyrin]=sw)
+head_cyrout() { printf '%s\r\n' '\documentstyle' '\begin{document}' ''; }
+head_cyrin() { :; }
+
+longest=0 total=0
+for p in "${programs[@]}"; do
+  # r N: one run, then its exit code on a line of its own; "r""c" keeps the command line
+  # that the shell echoes from matching.
+  type_line "c='${path[$p]}'; r() { \"\$c\"; echo \"r\"\"c\$1=\$?\"; }"
+  for ((i = 1; i <= runs; i++)); do
+    rm -f "${output[$p]}"
+    type_line "r $i"
+    # The program has started once it has cleared the screen (the last run's exit code is
+    # gone) and shown its line counter.
+    for ((k = 0; k < 1000; k++)); do
+      s=$(screen_rows)
+      [[ $s == *Строка* && ! $s =~ (^|$'\n')rc ]] && break
+      sleep 0.01
+    done
+    [ $k -lt 1000 ] || give_up "$p run $i did not start"
+    # A burst of lines and Ctrl-C, all in one go; fewer or more lines from run to run.
+    keys=() lines=()
+    [ -z "${first[$p]}" ] || keys+=(send-keys -t cyr -l "${first[$p]}" \; send-keys -t cyr Enter \;)
+    for ((j = 1; j <= 6 + i % 10; j++)); do
+      lines+=("line $j of run $i, typed at the terminal in a burst")
+      keys+=(send-keys -t cyr -l "${lines[-1]}" \; send-keys -t cyr Enter \;)
+    done
+    start=$(now_ms)
+    tmux -S "$sock" "${keys[@]}" send-keys -t cyr C-c
+    for ((k = 0; k < bound_ms / 10; k++)); do
+      screen_rows | grep -q "^rc$i=" && break
+      sleep 0.01
+    done
+    took=$(($(now_ms) - start))
+    total=$((total + 1))
+    if ! screen_rows | grep -q "^rc$i="; then
+      check "$p run $i: ended within $bound_ms ms" "no end" "ended"
+      tmux -S "$sock" send-keys -t cyr C-c  # a second break, to go on with the next run
+      wait_for "^rc$i="
+      continue
+    fi
+    [ $took -le $longest ] || longest=$took
+    check "$p run $i: exit code" "$(screen_rows | grep -o "^rc$i=[0-9]*")" "rc$i=255"
+    check "$p run $i: times ^C is shown" "$(screen_rows | grep -o '\^C' | wc -l)" 1
+    # Whatever was read before the break is converted (ASCII stays as it is); complete
+    # blocks of it are on disk, and nothing else.
+    { "head_$p"; printf '%s\r\n' "${lines[@]}"; } >written
+    size=$(stat -c %s "${output[$p]}")
+    check "$p run $i: the output in whole blocks" $((size % 128)) 0
+    cmp -s -n "$size" written "${output[$p]}" && [ "$size" -le "$(stat -c %s written)" ] ||
+      check "$p run $i: the output, a start of the lines typed" "$(od -c "${output[$p]}" | head -n 3)" \
+        "$(od -c written | head -n 3)"
+  done
+done
+
+echo "[ figures ] $total runs; the longest from Ctrl-C to the shell's next line: $longest ms"
+if [ $failures != 0 ]; then
+  echo "--- the last pane:" >&2
+  screen_rows >&2
+  exit 1
+fi
+echo "PASSED: Ctrl-C typed right after a burst of lines ends every run of both filters"
