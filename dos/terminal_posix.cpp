@@ -46,7 +46,7 @@ class TerminalScreen final : public Console, StopHook {
       restore_ = tcsetattr(fd_, TCSANOW, &t) == 0;
     }
     AddStopHook(*this);
-    std::atexit([] { static_cast<TerminalScreen&>(Screen()).AtStop(false); });
+    std::atexit([] { static_cast<TerminalScreen&>(Screen()).Leave(false, Wait::kRunning); });
     SetInputWaitHook([] { static_cast<TerminalScreen&>(Screen()).DrawHeldBack(); });
   }
 
@@ -108,9 +108,12 @@ class TerminalScreen final : public Console, StopHook {
     DrawCount();
     Flush();
   }
-  void AtStop(bool breaking) override {
+  void AtStop(bool breaking) override { Leave(breaking, Wait::kStopping); }
+  // The last drawing: at a stop it gives up a stopped terminal; at the end of a complete
+  // run it is screen output like any other, which a break ends, and the stop that follows
+  // leaves the terminal as a stop does.
+  void Leave(bool breaking, Wait::Mode mode) {
     if (fd_ < 0 || done_) return;
-    done_ = true;
     DrawCount();
     // Leave the shell's prompt below what we wrote, in the terminal's own colours.
     if (breaking) {
@@ -122,8 +125,9 @@ class TerminalScreen final : public Console, StopHook {
       Emit(seq);
     }
     Emit("\x1b[0m");
-    Flush(Wait::kStopping);  // a stopped terminal is given up; its settings come back all the same
-    if (restore_) tcsetattr(fd_, TCSANOW, &saved_);
+    Flush(mode);
+    done_ = true;
+    if (restore_) tcsetattr(fd_, TCSANOW, &saved_);  // also after the terminal was given up
   }
 
   void DrawCount() {
@@ -164,7 +168,7 @@ class TerminalScreen final : public Console, StopHook {
       n -= static_cast<std::size_t>(w);
     }
     out_.clear();
-    if (n && mode == Wait::kRunning && BreakPending()) Break();
+    if (mode == Wait::kRunning) PollBreak();
   }
 
   int fd_ = -1;

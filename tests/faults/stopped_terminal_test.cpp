@@ -83,6 +83,9 @@ int Unread(int fd) {
 struct Stopped {
   const char* name;
   bool typed;  // Ctrl-C typed at the stopped terminal, or SIGINT sent from elsewhere
+  // The input ends once the terminal is stopped: the run completes its output and waits
+  // to draw its last screen, or else one more line comes and it waits to draw the count.
+  bool at_the_end;
 };
 
 void PrintTo(const Stopped& s, std::ostream* os) {
@@ -112,13 +115,19 @@ TEST_P(StoppedTerminal, BreakEndsTheRun) {
   ASSERT_EQ(write(feed[1], doc.data(), doc.size()), static_cast<ssize_t>(doc.size()));
   ASSERT_TRUE(tty.ReadUntil(f.output == "output.tex" ? "output.tex" : "-> sw")) << tty.shown;
   // Once all of it is read and the run waits for more, the screen is stopped. The next
-  // line makes the run draw its count, which the stopped screen does not take.
+  // line, or the end of the input, makes the run draw, which the stopped screen does not
+  // take.
   for (int i = 0; i < 2000 && Unread(feed[1]) > 0; ++i) usleep(5000);
   ASSERT_TRUE(run.WaitAsleep(f.program));
   tty.Type(kStop);
   ASSERT_TRUE(tty.ReadUntil("")) << "the output did not stop";
-  ASSERT_EQ(write(feed[1], last.data(), last.size()), static_cast<ssize_t>(last.size()));
-  for (int i = 0; i < 2000 && Unread(feed[1]) > 0; ++i) usleep(5000);
+  if (how.at_the_end) {
+    close(feed[1]);
+    feed[1] = -1;
+  } else {
+    ASSERT_EQ(write(feed[1], last.data(), last.size()), static_cast<ssize_t>(last.size()));
+    for (int i = 0; i < 2000 && Unread(feed[1]) > 0; ++i) usleep(5000);
+  }
   ASSERT_TRUE(run.WaitAsleep(f.program)) << "the run never waited for the screen";
 
   std::size_t shown_before = tty.shown.size();
@@ -133,7 +142,7 @@ TEST_P(StoppedTerminal, BreakEndsTheRun) {
                                                                   start);
   std::printf("[ figures  ] %s, %s: break to exit %lld ms\n", f.name, how.name,
               static_cast<long long>(ms.count()));
-  close(feed[1]);
+  if (feed[1] >= 0) close(feed[1]);
   EXPECT_EQ(r.exit_code, 255) << (r.exit_code == -1 ? "it did not end" : "");
   EXPECT_EQ(Hex(r.out), "") << "a break writes no report";
   if (how.typed) {
@@ -149,28 +158,34 @@ TEST_P(StoppedTerminal, BreakEndsTheRun) {
   termios now = tty.Settings();
   EXPECT_EQ(now.c_lflag & ECHOCTL, before.c_lflag & ECHOCTL) << "the terminal's settings";
 
-  std::string complete;
+  std::string complete, input = how.at_the_end ? doc : doc + last;
   {
     WorkDir clean;
-    WriteFile(clean / f.input, doc + last);
+    WriteFile(clean / f.input, input);
     EXPECT_EQ(Execute({f.program, {f.input}, clean.path()}).exit_code, 0);
     complete = ReadFile(clean / f.output);
   }
   std::string got = ReadFile(dir / (f.output == "output.tex" ? f.output : "sw"));
-  ExpectBlocksOf(got, complete, true);
-  // Everything read was converted; only the line held back and the last block's tail
-  // are missing.
-  EXPECT_GE(got.size() + 512, complete.size());
+  if (how.at_the_end) {
+    EXPECT_TRUE(got == complete) << "the output was complete before the screen's last drawing";
+  } else {
+    ExpectBlocksOf(got, complete, true);
+    // Everything read was converted; only the line held back and the last block's tail
+    // are missing.
+    EXPECT_GE(got.size() + 512, complete.size());
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Filters, StoppedTerminal,
-                         testing::Combine(testing::Values(kCyrout, kCyrin),
-                                          testing::Values(Stopped{"SignalFromElsewhere", false},
-                                                          Stopped{"CtrlCTyped", true})),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Filters, StoppedTerminal,
+    testing::Combine(testing::Values(kCyrout, kCyrin),
+                     testing::Values(Stopped{"SignalFromElsewhere", false, false},
+                                     Stopped{"CtrlCTyped", true, false},
+                                     Stopped{"SignalFromElsewhereAtTheEnd", false, true},
+                                     Stopped{"CtrlCTypedAtTheEnd", true, true})),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
 
 }  // namespace
 }  // namespace faults
