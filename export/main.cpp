@@ -6,8 +6,10 @@
 #include "console.h"
 #include "disk_file.h"
 #include "exporter.h"
+#include "help_text.h"
 #include "runtime.h"
 #include "text_file.h"
+#include "usage.h"
 
 namespace {
 
@@ -19,6 +21,10 @@ dos::DiskFile input, output;
 int main(int argc, char** argv) {
   dos::InstallBreakHandler();
   dos::CommandLine args(argc, argv);
+  // Before the screen: these answers leave the terminal as it is.
+  if (auto code = dos::AnswerBeforeRun(
+          args, {help::kProgram, help::kVersion, help::kUsage, help::kSummary}))
+    return *code;
   dos::Console& screen = dos::Screen();
   cyrout::ShowTitle(screen);
 

@@ -6,8 +6,10 @@
 #include "console.h"
 #include "disk_file.h"
 #include "driver.h"
+#include "help_text.h"
 #include "runtime.h"
 #include "text_file.h"
+#include "usage.h"
 
 namespace {
 
@@ -33,8 +35,13 @@ class DiskFiles final : public cyrin::FileOpener {
 
 int main(int argc, char** argv) {
   dos::InstallBreakHandler();
+  dos::CommandLine args(argc, argv);
+  // Before the screen: these answers leave the terminal as it is.
+  if (auto code = dos::AnswerBeforeRun(
+          args, {help::kProgram, help::kVersion, help::kUsage, help::kSummary}))
+    return *code;
   dos::DateTime now = dos::Now();
   static DiskFiles files;  // static: the file buffers are too large for the stack
-  cyrin::RunImport(dos::Screen(), now, dos::CommandLine(argc, argv).Param(1), files);
+  cyrin::RunImport(dos::Screen(), now, args.Param(1), files);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "help_text.h"
 #include "library.h"
 #include "script.h"
 #include "system.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr char kUsage[] = "usage: cyrkey-sim [-l library] [script]\n";
 constexpr char kDefaultLibrary[] = "libcyrkey.so";
 constexpr char kCompanion[] = "companion", kCompanionWindow[] = "main", kFirstTask[] = "writer";
 constexpr UINT WM_CYRMODE = WM_USER + 1000;
@@ -223,13 +223,18 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "-h" || arg == "--help") {
-      std::fputs(kUsage, stdout);
+      std::printf("%.*s\n", static_cast<int>(help::kUsage.size()), help::kUsage.data());
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("cyrkey-sim %.*s\n", static_cast<int>(help::kVersion.size()),
+                  help::kVersion.data());
       return 0;
     }
     if (arg == "-l" && i + 1 < argc) {
       library = argv[++i];
     } else if ((arg.size() > 1 && arg[0] == '-') || script != nullptr) {
-      std::fputs(kUsage, stderr);
+      std::fprintf(stderr, "%.*s\n", static_cast<int>(help::kUsage.size()), help::kUsage.data());
       return kScriptError;
     } else {
       script = argv[i];

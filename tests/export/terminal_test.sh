@@ -112,13 +112,15 @@ check "row 13, options kept" "$r13" "$(blanks 19)Перевод с сохран�
 check "the count of 40000 lines" "${r15:31}" "   40000"
 check "exit code" "$(screen_rows | grep -o '^rc2=[0-9]*')" "rc2=0"
 
-# 3. Ctrl-Break while cyrout waits for the terminal: "^C" (once: the terminal must not
-#    echo it too), exit code 255, and in output.tex only the complete 128-byte blocks of
-#    what had been written. Each typed line is written when the next one has been read.
+# 3. Ctrl-Break while cyrout waits for the terminal, named by a link (as its standard input
+#    it would only show the usage): "^C" (once: the terminal must not echo it too), exit
+#    code 255, and in output.tex only the complete 128-byte blocks of what had been
+#    written. Each typed line is written when the next one has been read.
 rm -f output.tex
 type_line clear
 wait_gone 'Строка номер'
-type_line "\"\$c\"; echo \"r\"\"c3=\$?\""
+ln -s /dev/tty typed.tex
+type_line "\"\$c\" typed.tex; echo \"r\"\"c3=\$?\""
 wait_for 'Строка номер'
 type_line '\begin{document}'
 lines=()

@@ -29,13 +29,15 @@ give_up() {
 cd "$work"
 start_pane
 
-# No parameter 1: the input is the terminal, the output "sw". The marker rc= is typed
-# split, so that only the shell's output matches ^rc=.
+# The input is the terminal, named by a link (as the standard input it would only show the
+# usage), the output "ttysw.txt". The marker rc= is typed split, so that only the shell's
+# output matches ^rc=.
+ln -s /dev/tty tty.txt
 type_line "c='$cyrin'"
-type_line "\"\$c\"; echo \"r\"\"c=\$?\""
+type_line "\"\$c\" tty.txt; echo \"r\"\"c=\$?\""
 wait_for 'Строка'
 check "row 12" "$(screen_rows | sed -n 12p)" "$(printf '%19s' '')Фильтр Dos -> SW (ANSI) (Тарвел 30.10.96)"
-check "row 13" "$(screen_rows | sed -n 13p)" "$(printf '%19s' '')Перевод  -> sw"
+check "row 13" "$(screen_rows | sed -n 13p)" "$(printf '%19s' '')Перевод tty.txt -> ttysw.txt"
 lines=()
 for i in 1 2 3 4 5 6 7; do
   lines+=("line $i, typed at the terminal while cyrin waits")
@@ -54,9 +56,9 @@ check "the row after ^C" "$(screen_rows | grep -n '^rc=' | cut -d: -f1)" $((care
 printf '%s\r\n' "${lines[@]}" >written
 size=$(stat -c %s written)
 [ "$size" -gt 128 ] || give_up "the typed lines make only $size bytes, less than a block"
-check "size of sw" "$(stat -c %s sw)" $((size / 128 * 128))
-head -c $((size / 128 * 128)) written | cmp -s - sw ||
-  check "sw" "$(od -c sw | head -n 3)" "$(head -c 128 written | od -c | head -n 3)"
+check "size of ttysw.txt" "$(stat -c %s ttysw.txt)" $((size / 128 * 128))
+head -c $((size / 128 * 128)) written | cmp -s - ttysw.txt ||
+  check "ttysw.txt" "$(od -c ttysw.txt | head -n 3)" "$(head -c 128 written | od -c | head -n 3)"
 
 if [ $failures != 0 ]; then
   echo "--- the last pane:" >&2

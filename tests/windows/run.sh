@@ -352,16 +352,18 @@ else
   type_line "cd '$tty_dir'"
   # console_case NAME KEYS ARGS...: runs both sides with ARGS, typing KEYS (a command)
   # once the screen is up; without KEYS the two screens must be the same, with KEYS (a
-  # break) what the break shows. output.tex must be the same either way.
+  # break) what the break shows. output.tex must be the same either way. An argument
+  # @TTY@ names the terminal: with the terminal as standard input the programs would only
+  # show their usage.
   console_case() {
-    local name=$1 keys=$2 side cmd
+    local name=$1 keys=$2 side cmd args
     shift 2
     for side in linux windows; do
-      cmd="'$native_cyrout'"
-      [ $side = windows ] && cmd="wine '$bin/cyrout.exe'"
+      cmd="'$native_cyrout'" args=${*//@TTY@//dev/tty}
+      [ $side = windows ] && cmd="wine '$bin/cyrout.exe'" args=${*//@TTY@/CON}
       type_line "clear; rm -f output.tex"
       wait_gone 'Строка номер|^rc=' || fail "console $name on $side: the screen is not cleared"
-      type_line "clear; $cmd $*; echo \"r\"\"c=\$?\""
+      type_line "clear; $cmd $args; echo \"r\"\"c=\$?\""
       if [ -n "$keys" ]; then
         # Wine's console takes the terminal over a moment after the program has started.
         wait_for 'Строка номер' || fail "console $name on $side: no screen"
@@ -401,7 +403,7 @@ else
     # reach the disk at the break.
     console_case ctrl-break "type_line '\\begin{document}'; for i in 1 2 3 4 5 6; do
         type_line \"line \$i of the text typed at the console\"; sleep 0.1; done
-        sleep 2; tmux -S '$sock' send-keys -t cyr C-c"
+        sleep 2; tmux -S '$sock' send-keys -t cyr C-c" @TTY@
     echo "$passed $failed" >"$tty_dir/counts"
   )
   read -r passed failed <"$tty_dir/counts"

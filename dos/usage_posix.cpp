@@ -1,0 +1,20 @@
+// The platform side of the answers before a run, on a POSIX system.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "usage.h"
+
+namespace dos {
+
+bool StandardInputIsTerminal() {
+  return ::isatty(STDIN_FILENO) == 1;
+}
+
+bool NameExists(std::string_view name) {
+  struct stat st;
+  return ::lstat(std::string(name).c_str(), &st) == 0;
+}
+
+}  // namespace dos

@@ -1,0 +1,251 @@
+// The answers before a run, from both programs as built: each runs in a session of its own
+// with a pseudo-terminal as its controlling terminal, standard input from that terminal, a
+// file or a pipe. What a new user types first must neither wait in silence, nor clear the
+// screen, nor touch a file.
+#include "usage.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_util::ReadFile;
+using testing_util::TempDir;
+using testing_util::WriteFile;
+
+enum class Input { kTerminal, kFile, kPipe };
+
+struct Outcome {
+  int exit_code = -1;
+  std::string out, err;
+  std::string terminal;  // what the program wrote to its terminal
+};
+
+// Reads whatever the descriptor holds now, without waiting.
+std::string Drain(int fd) {
+  std::string s;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<size_t>(n));
+  return s;
+}
+
+Outcome RunWith(const std::string& program, const std::vector<std::string>& args,
+                const fs::path& dir, Input input) {
+  Outcome o;
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return o;
+  std::string slave_name = ptsname(master);
+  // Held open here too, so that the terminal never hangs up before we have read it.
+  int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+  int out[2], err[2], feed[2];
+  if (slave < 0 || pipe(out) != 0 || pipe(err) != 0 || pipe(feed) != 0) return o;
+  // Written before the child starts: a child that ends at once must not leave us writing
+  // into a pipe without a reader.
+  (void)!write(feed[1], "b\r\n", 3);
+  close(feed[1]);
+  WriteFile(dir / "input.tex", "a\r\n");
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    int tty = open(slave_name.c_str(), O_RDWR);
+    if (tty < 0 || ioctl(tty, TIOCSCTTY, 0) != 0 || chdir(dir.c_str()) != 0) _exit(126);
+    int in = input == Input::kTerminal ? tty
+             : input == Input::kFile   ? open("input.tex", O_RDONLY)
+                                       : feed[0];
+    dup2(in, 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out[1]), close(err[1]), close(feed[0]);
+  // Both streams at once: a child that fills one pipe must not wait for us to read it.
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* into[2] = {&o.out, &o.err};
+  for (int open_streams = 2; open_streams;) {
+    if (poll(fds, 2, 10'000) <= 0) break;  // hung: the exit code stays -1
+    for (int i = 0; i < 2; ++i) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      char buf[4096];
+      ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        into[i]->append(buf, static_cast<size_t>(n));
+      } else {
+        fds[i].fd = -1;
+        --open_streams;
+      }
+    }
+  }
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  } else if (WIFEXITED(status)) {
+    o.exit_code = WEXITSTATUS(status);
+  }
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  o.terminal = Drain(master);
+  close(out[0]), close(err[0]), close(slave), close(master);
+  return o;
+}
+
+// Every file of a directory with its content.
+std::map<std::string, std::string> Listing(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    files[e.path().filename().string()] = ReadFile(e.path());
+  return files;
+}
+
+struct Program {
+  const char* name;
+  std::string path;
+  std::string usage;
+  std::string output;      // the output file a run from standard input writes
+  bool named_after_input;  // else output is the output of every run
+  std::string converted;   // what the run makes of "x\r\n" with parameter 2 "?"
+};
+
+const Program kPrograms[] = {
+    {"cyrout", CYROUT_PATH, "usage: cyrout file [style | ?] [y]\n", "output.tex", false,
+     "\r\nx\r\n"},
+    {"cyrin", CYRIN_PATH, "usage: cyrin [file]\n", "sw", true, "x\r\n"},
+};
+
+enum class Answer { kUsage, kHelp, kVersion, kRun };
+
+struct Case {
+  const char* name;
+  std::vector<std::string> args;
+  Input input;
+  Answer answer;
+};
+
+const Case kCases[] = {
+    // Parameter 1 empty on a terminal: the usage and exit code 2, nothing waits.
+    {"NoParameterOnTerminal", {}, Input::kTerminal, Answer::kUsage},
+    {"EmptyParameterOnTerminal", {"", "x"}, Input::kTerminal, Answer::kUsage},
+    {"Help", {"--help"}, Input::kTerminal, Answer::kHelp},
+    {"ShortHelp", {"-h"}, Input::kTerminal, Answer::kHelp},
+    {"HelpFromPipe", {"--help", "more"}, Input::kPipe, Answer::kHelp},
+    {"Version", {"--version"}, Input::kTerminal, Answer::kVersion},
+    // Standard input from a file or a pipe still makes a run, as before.
+    {"NoParameterFromFile", {}, Input::kFile, Answer::kRun},
+    {"NoParameterFromPipe", {}, Input::kPipe, Answer::kRun},
+    // "-help" and "--Help" are names like any other: a missing file, error 002.
+    {"AlmostHelp", {"--Help"}, Input::kTerminal, Answer::kRun},
+};
+
+class BeforeRun : public testing::TestWithParam<std::tuple<Program, Case>> {};
+
+TEST_P(BeforeRun, Answers) {
+  const auto& [program, c] = GetParam();
+  TempDir dir;
+  WriteFile(dir / program.output, "an old output");
+  auto before = Listing(dir.path());
+  Outcome o = RunWith(program.path, c.args, dir.path(), c.input);
+  auto after = Listing(dir.path());
+  after.erase("input.tex"), before.erase("input.tex");
+  switch (c.answer) {
+    case Answer::kUsage:
+      EXPECT_EQ(o.exit_code, 2);
+      EXPECT_EQ(o.err, program.usage);
+      EXPECT_EQ(o.out, "");
+      break;
+    case Answer::kHelp: {
+      EXPECT_EQ(o.exit_code, 0);
+      EXPECT_EQ(o.err, "");
+      EXPECT_EQ(o.out.substr(0, program.usage.size() + 1), program.usage + "\n");
+      std::string tail = std::string("\nThe manual page ") + program.name + "(1) tells the rest.\n";
+      ASSERT_GE(o.out.size(), tail.size());
+      EXPECT_EQ(o.out.substr(o.out.size() - tail.size()), tail);
+      std::string summary = o.out.substr(program.usage.size() + 1);
+      EXPECT_EQ(summary.rfind(std::string(program.name) + " reads ", 0), 0u) << summary;
+      // Plain text: nothing of the manual's markup is left.
+      for (const char* markup : {"\\f", "\\e", "\\(", "\n.", "\\&"})
+        EXPECT_EQ(summary.find(markup), std::string::npos) << markup << " in " << summary;
+      break;
+    }
+    case Answer::kVersion:
+      EXPECT_EQ(o.exit_code, 0);
+      EXPECT_EQ(o.out, std::string(program.name) + " " + CYR_VERSION + "\n");
+      EXPECT_EQ(o.err, "");
+      break;
+    case Answer::kRun:
+      EXPECT_NE(o.terminal, "") << "a run shows its screen";
+      if (c.args.empty()) {
+        EXPECT_EQ(o.exit_code, 0) << o.out;
+        EXPECT_NE(after[program.output], "an old output");
+      } else {
+        EXPECT_EQ(o.out, "Runtime error 002 at 0000:0010.\r\n");
+      }
+      return;
+  }
+  // The answers leave the screen and the files alone.
+  EXPECT_EQ(o.terminal, "") << "the program wrote to its terminal";
+  EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, BeforeRun,
+                         testing::Combine(testing::ValuesIn(kPrograms), testing::ValuesIn(kCases)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
+
+// A file named like the question is the input, as it always was.
+TEST(BeforeRun, FileNamedLikeTheQuestionIsConverted) {
+  for (const Program& program : kPrograms) {
+    struct Named {
+      std::string name, cyrin_output;
+    };
+    for (const auto& [name, cyrin_output] :
+         {Named{"--help", "--helpsw"}, Named{"-h", "-hsw"}, Named{"--version", "--verssw"}}) {
+      TempDir dir;
+      WriteFile(dir / name, "x\r\n");
+      Outcome o = RunWith(program.path, {name, "?"}, dir.path(), Input::kTerminal);
+      EXPECT_EQ(o.exit_code, 0) << program.name << " " << name;
+      EXPECT_EQ(o.out, "") << program.name << " " << name;
+      std::string output = program.named_after_input ? cyrin_output : program.output;
+      EXPECT_EQ(ReadFile(dir / output), program.converted) << program.name << " " << name;
+    }
+  }
+}
+
+// Width counts letters, not bytes; a word is never split; every line ends in a line feed.
+TEST(WrapText, BreaksBetweenWordsAtTheWidth) {
+  struct Wrap {
+    std::string text;
+    std::size_t width;
+    std::string lines;
+  };
+  const Wrap kWraps[] = {
+      {"", 10, ""},
+      {"one two three", 7, "one two\nthree\n"},
+      {"one two three", 8, "one two\nthree\n"},
+      {"  one   two  ", 20, "one two\n"},
+      {"абвгд ежзий", 11, "абвгд ежзий\n"},
+      {"абвгд ежзий", 10, "абвгд\nежзий\n"},
+      {"a verylongword b", 4, "a\nverylongword\nb\n"},
+  };
+  for (const Wrap& w : kWraps) EXPECT_EQ(dos::WrapText(w.text, w.width), w.lines) << w.text;
+}
+
+}  // namespace
