@@ -9,7 +9,7 @@
 
 namespace cyrin {
 
-// OutName with the two positions of its derivation, counted from 1 in parameter 1.
+// OutName with the two positions of its derivation, in bytes counted from 1 in parameter 1.
 struct OutNameParts {
   std::string OutName;
   std::size_t CutPos;  // where "sw" goes
@@ -19,7 +19,8 @@ struct OutNameParts {
 // Keeps at most six characters of the file-name part (what follows the last of separators) before
 // its first '.', puts "sw" after them and keeps the rest from that '.' on; a name without
 // '.' keeps at most six characters and ends in "sw". The directory part stays in front
-// unchanged, and nothing is cut at any length.
+// unchanged, and nothing is cut at any length. A character is a letter of UTF-8 where the
+// file-name part is well-formed UTF-8 throughout, and a byte where it is not.
 OutNameParts DeriveOutName(std::string_view param1,
                            std::string_view separators = dos::kDirectorySeparators);
 

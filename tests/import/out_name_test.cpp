@@ -59,6 +59,44 @@ INSTANTIATE_TEST_SUITE_P(NoDot, OutName,
                                          Case{"notes/letter", 13, 13, "notes/lettersw"},
                                          Case{"notes/abcdefghij", 13, 17, "notes/abcdefsw"}));
 
+// A well-formed UTF-8 file-name part counts letters, of two, three or four bytes: "sw" never
+// splits one. The positions stay in bytes.
+INSTANTIATE_TEST_SUITE_P(Utf8, OutName,
+                         testing::Values(Case{"aбвгд.txt", 10, 10, "aбвгдsw.txt"},
+                                         Case{"абвгдежз.txt", 13, 17, "абвгдеsw.txt"},
+                                         Case{"статья.tex", 13, 13, "статьяsw.tex"},
+                                         Case{"письмо1.txt", 13, 14, "письмоsw.txt"},
+                                         Case{"€€€€€€€.txt", 19, 22, "€€€€€€sw.txt"},
+                                         Case{"😀😀😀😀😀😀😀", 25, 29, "😀😀😀😀😀😀sw"},
+                                         Case{"статьи/черновик.tex", 26, 30, "статьи/черновsw.tex"},
+                                         // Only the file-name part must be UTF-8.
+                                         Case{"\xFF/абвгдежз", 15, 19, "\xFF/абвгдеsw"}));
+
+// Anything else counts bytes, as before: CP1251 and CP866 names, overlong forms, surrogates,
+// code points past U+10FFFF, a sequence cut short.
+INSTANTIATE_TEST_SUITE_P(
+    NotUtf8, OutName,
+    testing::Values(Case{"\xEF\xE8\xF1\xFC\xEC\xEE\xE2.txt", 7, 8,
+                         "\xEF\xE8\xF1\xFC\xEC\xEEsw.txt"},
+                    Case{"\xAF\xA8\xE1\xEC\xAC\xAE.txt", 7, 7, "\xAF\xA8\xE1\xEC\xAC\xAEsw.txt"},
+                    Case{"\xC0\xAF"
+                         "abcdefg.txt",
+                         7, 10,
+                         "\xC0\xAF"
+                         "abcdsw.txt"},
+                    Case{"\xED\xA0\x80"
+                         "abc.x",
+                         7, 7,
+                         "\xED\xA0\x80"
+                         "abcsw.x"},
+                    Case{"\xF4\x90\x80\x80"
+                         "ab.c",
+                         7, 7,
+                         "\xF4\x90\x80\x80"
+                         "absw.c"},
+                    Case{"абвгдежз\xD0", 7, 18, "абвsw"}, Case{"аб\xD0.txt", 6, 6, "аб\xD0sw.txt"},
+                    Case{"dir/\xE9t\xE9.tex", 8, 8, "dir/\xE9t\xE9sw.tex"}));
+
 TEST(OutName, WindowsNamesEndTheirDirectoryAtBackslashAndColon) {
   struct Win {
     const char* param1;
