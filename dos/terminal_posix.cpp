@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -31,6 +32,11 @@ long long MonotonicNs() {
   return ts.tv_sec * 1'000'000'000LL + ts.tv_nsec;
 }
 
+// The screen is the 80 x 25 text screen of DOS, drawn on whatever part of it the terminal
+// shows: a character at a position outside the terminal is skipped, as DOS skips a position
+// outside its screen, and nothing wraps onto other texts. A text that runs past column 80
+// goes on in column 1 of the next row, as on DOS. With NO_COLOR set or on a dumb terminal
+// the same texts stand in the same places without colours.
 class TerminalScreen final : public Console, StopHook {
  public:
   TerminalScreen() {
@@ -39,6 +45,9 @@ class TerminalScreen final : public Console, StopHook {
     setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
     utf8_ = codeset && strcmp(codeset, "UTF-8") == 0;
+    const char* no_color = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    colour_ = !(no_color && *no_color) && !(term && strcmp(term, "dumb") == 0);
     // We echo "^C" ourselves when Ctrl-Break ends the run; the terminal must not as well.
     if (tcgetattr(fd_, &saved_) == 0) {
       termios t = saved_;
@@ -52,19 +61,20 @@ class TerminalScreen final : public Console, StopHook {
 
  protected:
   void DoClear() override {
+    MeasureWindow();
     Emit("\x1b[H\x1b[2J");
     col_ = row_ = 1;
+    at_ = true;
     Flush();
   }
   void DoGotoXY(int col, int row) override {
     DrawCount();
-    char seq[24];
-    std::snprintf(seq, sizeof seq, "\x1b[%d;%dH", row, col);
-    Emit(seq);
     col_ = col, row_ = row;
+    at_ = false;  // the terminal is moved there when something is drawn
     Flush();
   }
   void DoTextColor(int color) override {
+    if (!colour_) return;
     char seq[16];
     std::snprintf(seq, sizeof seq, "\x1b[%dm", kAnsiColor[color]);
     Emit(seq);
@@ -72,21 +82,25 @@ class TerminalScreen final : public Console, StopHook {
   }
   void DoWrite(Bytes text, bool cp866) override {
     DrawCount();
-    for (Byte b : text) {
+    for (std::size_t i = 0; i < text.size();) {
       if (cp866 && utf8_) {
-        Utf8Char u = Cp866ToUtf8(b);
-        out_.append(u.bytes, u.size);
-      } else {
-        out_.push_back(static_cast<char>(b));
+        Utf8Char u = Cp866ToUtf8(text[i++]);
+        Put(u.bytes, u.size);
+        continue;
       }
+      // A typed letter of UTF-8 takes one column, however many bytes it has.
+      std::size_t n = 1;
+      if (!cp866 && utf8_)
+        while (i + n < text.size() && (text[i + n] & 0xC0) == 0x80) ++n;
+      Put(reinterpret_cast<const char*>(text.data() + i), n);
+      i += n;
     }
-    Advance(text.size());
     Flush();
   }
   void DoNewLine() override {
     DrawCount();
-    Emit("\r\n");
     col_ = 1, row_ = row_ < kScreenRows ? row_ + 1 : row_;
+    at_ = false;
     Flush();
   }
   void DoShowCount(int col, int row, long long n) override {
@@ -115,36 +129,61 @@ class TerminalScreen final : public Console, StopHook {
   void Leave(bool breaking, Wait::Mode mode) {
     if (fd_ < 0 || done_) return;
     DrawCount();
-    // Leave the shell's prompt below what we wrote, in the terminal's own colours.
+    // Leave the shell's prompt below what we wrote, in the terminal's own colours. The
+    // "^C" goes where the terminal's cursor is, behind what it echoed of the typing.
     if (breaking) {
       Emit("^C\r\n");
+    } else if (max_row_ < rows_) {
+      MoveTo(1, max_row_ + 1);
     } else {
-      char seq[24];
-      std::snprintf(seq, sizeof seq, "\x1b[%d;1H",
-                    max_row_ < kScreenRows ? max_row_ + 1 : kScreenRows);
-      Emit(seq);
+      MoveTo(1, rows_);  // the bottom row holds text: one row more
+      Emit("\n");
     }
-    Emit("\x1b[0m");
+    if (colour_) Emit("\x1b[0m");
     Flush(mode);
     done_ = true;
     if (restore_) tcsetattr(fd_, TCSANOW, &saved_);  // also after the terminal was given up
   }
 
+  void MeasureWindow() {
+    winsize ws;
+    if (::ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+      cols_ = ws.ws_col, rows_ = ws.ws_row;
+    } else {
+      cols_ = kScreenColumns, rows_ = kScreenRows;
+    }
+  }
+  bool Shown(int col, int row) const {
+    return col <= cols_ && row <= rows_ && col <= kScreenColumns && row <= kScreenRows;
+  }
+  void MoveTo(int col, int row) {
+    char seq[32];
+    std::snprintf(seq, sizeof seq, "\x1b[%d;%dH", row, col);
+    Emit(seq);
+  }
+  // One character at the cursor, which then moves on by one column.
+  void Put(const char* bytes, std::size_t n) {
+    if (Shown(col_, row_)) {
+      if (!at_) MoveTo(col_, row_);
+      if (fd_ >= 0) out_.append(bytes, n);
+      if (row_ > max_row_) max_row_ = row_;
+      at_ = col_ < cols_;  // at the last column the terminal waits to wrap: move it anew
+    } else {
+      at_ = false;
+    }
+    if (++col_ > kScreenColumns) {
+      col_ = 1, ++row_;
+      at_ = false;
+    }
+  }
   void DrawCount() {
     if (!pending_) return;
     pending_ = false;
-    char seq[48];
-    std::snprintf(seq, sizeof seq, "\x1b[%d;%dH%lld", count_row_, count_col_, count_);
-    Emit(seq);
+    char digits[24];
+    int len = std::snprintf(digits, sizeof digits, "%lld", count_);
     col_ = count_col_, row_ = count_row_;
-    Advance(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%lld", count_)));
-  }
-  void Advance(std::size_t n) {
-    if (row_ > max_row_) max_row_ = row_;
-    std::size_t pos = static_cast<std::size_t>(col_ - 1) + n;
-    row_ = std::min<int>(kScreenRows, row_ + static_cast<int>(pos / kScreenColumns));
-    col_ = static_cast<int>(pos % kScreenColumns) + 1;
-    if (row_ > max_row_ && col_ > 1) max_row_ = row_;
+    at_ = false;
+    for (int i = 0; i < len; ++i) Put(digits + i, 1);
   }
   void Emit(const char* s) {
     if (fd_ >= 0) out_.append(s);
@@ -172,9 +211,11 @@ class TerminalScreen final : public Console, StopHook {
   }
 
   int fd_ = -1;
-  bool utf8_ = false, restore_ = false, done_ = false, pending_ = false;
+  bool utf8_ = false, colour_ = true, restore_ = false, done_ = false, pending_ = false;
+  bool at_ = false;  // the terminal's cursor stands where ours does
   termios saved_{};
   std::string out_;
+  int cols_ = kScreenColumns, rows_ = kScreenRows;  // what the terminal shows
   int col_ = 1, row_ = 1, max_row_ = 0;
   int count_col_ = 0, count_row_ = 0;
   long long count_ = 0, last_draw_ = 0;

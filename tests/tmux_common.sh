@@ -22,10 +22,11 @@ check() {  # check WHAT GOT WANTED
   fi
 }
 
-# An 80 x 25 pane named cyr running a bare interactive shell in $work, prompt "$ ", with no
-# history file, which the shell would still be writing while the test removes $work.
+# A pane named cyr, 80 x 25 unless given COLUMNS ROWS, running a bare interactive shell in
+# $work, prompt "$ ", with no history file, which the shell would still be writing while the
+# test removes $work.
 start_pane() {
-  tmux -S "$sock" -u -f /dev/null new-session -d -x 80 -y 25 -s cyr \
+  tmux -S "$sock" -u -f /dev/null new-session -d -x "${1:-80}" -y "${2:-25}" -s cyr \
     "env -i PATH=/usr/bin:/bin HOME='$work' HISTFILE=/dev/null TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 \
      PS1='$ ' bash --norc --noprofile -i"
 }
