@@ -8,7 +8,7 @@ if ! command -v tmux >/dev/null; then
   exit $skip
 fi
 if ! locale -a 2>/dev/null | grep -qix 'c\.utf-\?8'; then
-  echo "SKIPPED: no C.UTF-8 locale"
+  echo "SKIPPED: no C.UTF-8 locale (Debian: libc-bin)"
   exit $skip
 fi
 # Substrings count characters, not bytes.

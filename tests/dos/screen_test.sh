@@ -119,8 +119,13 @@ for c in "${cases[@]}"; do
   # The marker rc= is typed split, so that only the shell's output matches ^rc=.
   type_line "$env \"\$c\" '$param'; echo \"r\"\"c=\$?\""
   wait_for '^rc='
+  # and for the prompt after it, which the shell draws a moment later
+  for ((i = 0; i < 200; i++)); do
+    got=$(screen_rows)
+    [ "$(grep -v '^$' <<<"$got" | tail -n 1)" = '$' ] && break
+    sleep 0.05
+  done
   after=$(date '+%-d.%-m.%Y %-H:%-M')
-  got=$(screen_rows)
   if [ "$program" = cyrout ]; then
     cyrout_screen "$param"
     want=$(expected_pane "$cols" "$rows")
