@@ -79,8 +79,12 @@ Outcome RunWith(const std::string& program, const std::vector<std::string>& args
   // Both streams at once: a child that fills one pipe must not wait for us to read it.
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* into[2] = {&o.out, &o.err};
+  bool hung = false;
   for (int open_streams = 2; open_streams;) {
-    if (poll(fds, 2, 10'000) <= 0) break;  // hung: the exit code stays -1
+    if (poll(fds, 2, 10'000) <= 0) {
+      hung = true;  // the exit code stays -1
+      break;
+    }
     for (int i = 0; i < 2; ++i) {
       if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
       char buf[4096];
@@ -93,13 +97,11 @@ Outcome RunWith(const std::string& program, const std::vector<std::string>& args
       }
     }
   }
+  // Closed streams do not make an ended process yet: wait for it.
+  if (hung) kill(pid, SIGKILL);
   int status = 0;
-  if (waitpid(pid, &status, WNOHANG) == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  } else if (WIFEXITED(status)) {
-    o.exit_code = WEXITSTATUS(status);
-  }
+  waitpid(pid, &status, 0);
+  if (!hung && WIFEXITED(status)) o.exit_code = WEXITSTATUS(status);
   fcntl(master, F_SETFL, O_NONBLOCK);
   o.terminal = Drain(master);
   close(out[0]), close(err[0]), close(slave), close(master);
