@@ -16,9 +16,9 @@ set -euo pipefail
 abs() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 cyrout=$(abs "$1") cyrin=$(abs "$2")
 work=$(mktemp -d "${TMPDIR:-/tmp}/cyr-screen.XXXXXX")
-sock=$work/tmux.sock
 cleanup() {
-  tmux -S "$sock" kill-server 2>/dev/null || true
+  local s
+  for s in "$work"/tmux-*.sock; do tmux -S "$s" kill-server 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -109,8 +109,12 @@ cases=(
   "cyrin 70 18 NO_COLOR=1 статья-$long"
   "cyrin 25 11 TERM=dumb letter.txt"
 )
+n=0
 for c in "${cases[@]}"; do
   read -r program cols rows env param <<<"$c"
+  # A server of its own for each pane: a new one on the old socket could meet the old
+  # server while it is still going away.
+  sock=$work/tmux-$((n += 1)).sock
   [ "$env" = - ] && env=
   rm -f output.tex ./*sw.*
   start_pane "$cols" "$rows"
