@@ -37,11 +37,13 @@ start_pane
 
 # The programs: path, the line typed first, the output file, the bytes written before the
 # typed lines. cyrout looks for the document's start first and holds each line back until
-# the next one is read.
+# the next one is read. Each reads the terminal named by a link: with the terminal as its
+# standard input it would only show its usage.
+ln -s /dev/tty typed.txt
 programs=(cyrout cyrin)
 declare -A path=([cyrout]=$cyrout [cyrin]=$cyrin)
 declare -A first=([cyrout]='\begin{document}' [cyrin]='')
-declare -A output=([cyrout]=output.tex [cyrin]=sw)
+declare -A output=([cyrout]=output.tex [cyrin]=typedsw.txt)
 head_cyrout() { printf '%s\r\n' '\documentstyle' '\begin{document}' ''; }
 head_cyrin() { :; }
 
@@ -49,7 +51,7 @@ longest=0 total=0
 for p in "${programs[@]}"; do
   # r N: one run, then its exit code on a line of its own; "r""c" keeps the command line
   # that the shell echoes from matching.
-  type_line "c='${path[$p]}'; r() { \"\$c\"; echo \"r\"\"c\$1=\$?\"; }"
+  type_line "c='${path[$p]}'; r() { \"\$c\" typed.txt; echo \"r\"\"c\$1=\$?\"; }"
   for ((i = 1; i <= runs; i++)); do
     rm -f "${output[$p]}"
     type_line "r $i"
