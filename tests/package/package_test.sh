@@ -65,7 +65,7 @@ check_tree() {
   for p in cyrout cyrin cyrkey-sim; do
     local page=$prefix/share/man/man1/$p.1 text warnings
     [[ -n $excluded && /usr/share/man/man1/$p.1 == $excluded ]] && continue
-    text=$(MANWIDTH=80 man --warnings -l "$page" 2>"$work/warnings") || fail "$name: man -l $p.1"
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>"$work/warnings") || fail "$name: man -l $p.1"
     warnings=$(grep -v '^$' "$work/warnings" || true)
     [ -z "$warnings" ] || fail "$name: man -l $p.1 warns: $warnings"
     grep -q "^NAME" <<<"$text" && grep -q "^DESCRIPTION" <<<"$text" ||

@@ -353,14 +353,14 @@ else
   # console_case NAME KEYS ARGS...: runs both sides with ARGS, typing KEYS (a command)
   # once the screen is up; without KEYS the two screens must be the same, with KEYS (a
   # break) what the break shows. output.tex must be the same either way. An argument
-  # @TTY@ names the terminal: with the terminal as standard input the programs would only
-  # show their usage.
+  # @TTY@ names the terminal (/dev/tty, and CONIN$, the console's input, on Windows): with
+  # the terminal as standard input the programs would only show their usage.
   console_case() {
     local name=$1 keys=$2 side cmd args
     shift 2
     for side in linux windows; do
       cmd="'$native_cyrout'" args=${*//@TTY@//dev/tty}
-      [ $side = windows ] && cmd="wine '$bin/cyrout.exe'" args=${*//@TTY@/CON}
+      [ $side = windows ] && cmd="wine '$bin/cyrout.exe'" args=${*//@TTY@/CONIN\$}
       type_line "clear; rm -f output.tex"
       wait_gone 'Строка номер|^rc=' || fail "console $name on $side: the screen is not cleared"
       type_line "clear; $cmd $args; echo \"r\"\"c=\$?\""
