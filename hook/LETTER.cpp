@@ -113,14 +113,19 @@ extern "C" {
 // receive. code is not looked at: every call is filtered, and code goes on unchanged. A
 // message that is only peeked at comes by again when it is retrieved and counts then; the
 // peek is shown the letters that the retrieval will bring.
+// The filter sees the record as an ANSI window receives it; where the platform hands the
+// hook another form, the character goes back into that form only if the filter changed it.
 LRESULT CALLBACK KBHOOKPROC(int code, WPARAM wParam, LPARAM lParam) {
-  MSG& msg = *reinterpret_cast<MSG*>(lParam);
+  MSG& record = *reinterpret_cast<MSG*>(lParam);
+  MSG msg = AnsiForm(record);
+  const WPARAM seen = msg.wParam;
   if (MessageRetrieved(wParam)) {
     Notice notice = FilterMessage(msg, ks, bCyr);
     if (notice.message != 0) PostMessage(chwnd, notice.message, notice.wParam, 0);
   } else {
     RewriteCharacter(msg);
   }
+  if (msg.wParam != seen) StoreAnsiCharacter(msg.wParam, record);
   return CallNextHookEx(hhook, code, wParam, lParam);
 }
 

@@ -15,6 +15,14 @@ inline bool MessageRetrieved(WPARAM /*hookWParam*/) {
   return true;
 }
 
+// Every record is in the one form there is: a character is a byte of the ANSI code page.
+inline MSG AnsiForm(const MSG& record) {
+  return record;
+}
+inline void StoreAnsiCharacter(WPARAM code, MSG& record) {
+  record.wParam = code;
+}
+
 extern "C" int WINAPI LIBMAIN(HINSTANCE hInstance, WORD wDataSegment, WORD wHeapSize,
                               LPSTR lpszCmdLine);
 namespace {

@@ -5,40 +5,50 @@
 # where every file, the standard output and the exit code must be those of the Linux
 # programs, byte for byte; on a tmux terminal (where tmux is installed) the screens too.
 #
-#   run.sh [--build DIR] [--cyrout PATH --cyrin PATH] [--ctest]
+#   run.sh [--arch x86_64|i686] [--build DIR] [--cyrout PATH --cyrin PATH] [--ctest]
 #
-# --build: the cross build's directory (build/windows by default); the three files land in
-# its bin/. --cyrout, --cyrin: the Linux programs to compare with; without them they are
+# --arch: the files for 64-bit Windows (the default) or for 32-bit Windows, which run in a
+# 32-bit Wine prefix. --build: the cross build's directory (build/windows by default,
+# build/windows-i686 for i686); the files land in its bin/. --cyrout, --cyrin: the Linux programs to compare with; without them they are
 # built in DIR/native. Where mingw-w64 or Wine is missing it says SKIPPED and exits 0, or
 # 77 with --ctest.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-build=$root/build/windows
+arch=x86_64
+build=
 native_cyrout= native_cyrin=
 skip_code=0
 while [ $# -gt 0 ]; do
   case $1 in
+    --arch) arch=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
     --cyrout) native_cyrout=$2; shift 2 ;;
     --cyrin) native_cyrin=$2; shift 2 ;;
     --ctest) skip_code=77; shift ;;
-    *) echo "usage: run.sh [--build DIR] [--cyrout PATH --cyrin PATH] [--ctest]" >&2; exit 2 ;;
+    *) echo "usage: run.sh [--arch x86_64|i686] [--build DIR] [--cyrout PATH --cyrin PATH] [--ctest]" >&2; exit 2 ;;
   esac
 done
-build=$(realpath -m "$build")
+case $arch in
+  x86_64) triplet=x86_64-w64-mingw32 packages="g++-mingw-w64-x86-64-win32 wine wine64"
+    wine_arch=win64 default_build=$root/build/windows ;;
+  i686) triplet=i686-w64-mingw32 packages="g++-mingw-w64-i686-win32 wine wine32:i386"
+    wine_arch=win32 default_build=$root/build/windows-i686 ;;
+  *) echo "run.sh: --arch is x86_64 or i686, not $arch" >&2; exit 2 ;;
+esac
+build=$(realpath -m "${build:-$default_build}")
 jobs=$(nproc 2>/dev/null || echo 2)
 
 skip() {
-  echo "SKIPPED: $* (Debian: apt-get install g++-mingw-w64-x86-64-win32 wine wine64)"
+  echo "SKIPPED: $* (Debian: apt-get install $packages)"
   exit $skip_code
 }
-command -v x86_64-w64-mingw32-g++-win32 >/dev/null ||
-  command -v x86_64-w64-mingw32-g++ >/dev/null || skip "mingw-w64 for x86_64 not installed"
+command -v $triplet-g++-win32 >/dev/null ||
+  command -v $triplet-g++ >/dev/null || skip "mingw-w64 for $arch not installed"
 command -v wine >/dev/null || skip "wine not installed"
 command -v wineserver >/dev/null || skip "wineserver not installed"
-objdump=x86_64-w64-mingw32-objdump
+objdump=$triplet-objdump
 
 quietly() {  # the output only when the command fails
   local log
@@ -47,7 +57,7 @@ quietly() {  # the output only when the command fails
   rm -f "$log"
 }
 echo "== cross build in $build"
-quietly cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+quietly cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 quietly cmake --build "$build" -j "$jobs"
 bin=$build/bin
@@ -61,7 +71,7 @@ if [ -z "$native_cyrout" ] || [ -z "$native_cyrin" ]; then
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cyr-wine.XXXXXX")
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=$work/prefix WINEARCH=$wine_arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # The code page of the messages' characters: the four letters' codes are the same numbers
 # in it and in UTF-16.
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -74,6 +84,10 @@ trap cleanup EXIT
 mkdir -p "$WINEPREFIX"
 echo "== a fresh Wine prefix"
 setsid -w wineboot -i </dev/null >/dev/null 2>&1
+# Without the 32-bit loader Wine says so, and a 32-bit prefix is never made.
+if [ "$arch" = i686 ] && ! setsid -w wine cmd /c exit 0 </dev/null >/dev/null 2>&1; then
+  skip "32-bit Wine not installed"
+fi
 
 passed=0 failed=0
 pass() { passed=$((passed + 1)); }
@@ -110,7 +124,8 @@ shr_number=none
 [ -z "$shared" ] || shr_number=$((${shared%% *} + 1))
 symbols=$($objdump -t "$dll")
 for name in hInst chwnd hhook bHooked bCyr ks; do
-  mangled="_ZN12_GLOBAL__N_1${#name}${name}E"
+  # 32-bit symbols have one more leading underscore.
+  mangled="_*_ZN12_GLOBAL__N_1${#name}${name}E"
   if grep -q "(sec  *$shr_number).* $mangled\$" <<<"$symbols"; then
     pass
   else
