@@ -76,8 +76,10 @@ export WINEPREFIX=$work/prefix WINEARCH=$wine_arch WINEDEBUG=-all WINEDLLOVERRID
 # in it and in UTF-16.
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
+xvfb=
 cleanup() {
   wineserver -k 2>/dev/null || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -423,6 +425,47 @@ else
   )
   read -r passed failed <"$tty_dir/counts"
   tmux -S "$sock" kill-server 2>/dev/null || true
+fi
+
+# ---- typing into an ANSI window in the Russian locale ----------------------------------
+# SW's users type into an ANSI window with the ANSI code page 1251, where Wine hands the
+# hook the record in UTF-16 form. Keyboard input needs a display: an Xvfb server with the
+# Russian layout first and the US one second, from which Wine takes its keyboard layout.
+if ! command -v Xvfb >/dev/null || ! command -v setxkbmap >/dev/null; then
+  echo "SKIPPED: typing through the keyboard, Xvfb not installed (Debian: xvfb x11-xkb-utils)"
+else
+  echo "== typing into an ANSI window in the Russian locale, on Xvfb"
+  # The server that ran without a display gives way to one that has it.
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  # -noreset: the layout would go with the last client.
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 800x600x24 3>"$work/display" \
+    </dev/null >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.05; done
+  export DISPLAY=:$(cat "$work/display")
+  setxkbmap -layout ru,us
+  export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
+  keyboard=$work/keyboard
+  mkdir -p "$keyboard"
+  (
+    cd "$keyboard"
+    setsid -w wine "$bin/cyrkey-companion.exe" companion.log kb </dev/null >companion.out 2>&1 &
+    companion=$!
+    setsid -w wine "$bin/cyrkey-keyboard.exe" keyboard.log kb </dev/null >keyboard.out 2>&1 ||
+      echo "FAILED: the keyboard program ended with $?" >>keyboard.log
+    wait $companion || echo "FAILED: the companion ended with $?" >>companion.log
+  )
+  for log in keyboard companion; do
+    want=$here/expected/keyboard.log
+    [ $log = companion ] && want=$here/expected/keyboard-companion.log
+    if diff -u "$want" "$keyboard/$log.log" >"$keyboard/$log.diff" 2>&1; then
+      pass
+    else
+      fail "typing in the Russian locale: what the $log program logged differs from $(basename "$want"):"
+      cat "$keyboard/$log.diff"
+    fi
+  done
 fi
 
 echo "windows: $passed passed, $failed failed"
