@@ -22,22 +22,22 @@ struct Key {
   BYTE small;
 };
 constexpr Key kKeys[] = {
-    {0x10, 'Q', 0xE9},           {0x11, 'W', 0xF6},           // й ц
-    {0x12, 'E', 0xF3},           {0x13, 'R', 0xEA},           // у к
-    {0x14, 'T', 0xE5},           {0x15, 'Y', 0xED},           // е н
-    {0x16, 'U', 0xE3},           {0x17, 'I', 0xF8},           // г ш
-    {0x18, 'O', 0xF9},           {0x19, 'P', 0xE7},           // щ з
-    {0x1A, VK_OEM_4, 0xF5},      {0x1B, VK_OEM_6, 0xFA},      // х ъ
-    {0x1E, 'A', 0xF4},           {0x1F, 'S', 0xFB},           // ф ы
-    {0x20, 'D', 0xE2},           {0x21, 'F', 0xE0},           // в а
-    {0x22, 'G', 0xEF},           {0x23, 'H', 0xF0},           // п р
-    {0x24, 'J', 0xEE},           {0x25, 'K', 0xEB},           // о л
-    {0x26, 'L', 0xE4},           {0x27, VK_OEM_1, 0xE6},      // д ж
-    {0x28, VK_OEM_7, 0xFD},      {0x2C, 'Z', 0xFF},           // э я
-    {0x2D, 'X', 0xF7},           {0x2E, 'C', 0xF1},           // ч с
-    {0x2F, 'V', 0xEC},           {0x30, 'B', 0xE8},           // м и
-    {0x31, 'N', 0xF2},           {0x32, 'M', 0xFC},           // т ь
-    {0x33, VK_OEM_COMMA, 0xE1},  {0x34, VK_OEM_PERIOD, 0xFE}, // б ю
+    {0x10, 'Q', 0xE9},          {0x11, 'W', 0xF6},            // й ц
+    {0x12, 'E', 0xF3},          {0x13, 'R', 0xEA},            // у к
+    {0x14, 'T', 0xE5},          {0x15, 'Y', 0xED},            // е н
+    {0x16, 'U', 0xE3},          {0x17, 'I', 0xF8},            // г ш
+    {0x18, 'O', 0xF9},          {0x19, 'P', 0xE7},            // щ з
+    {0x1A, VK_OEM_4, 0xF5},     {0x1B, VK_OEM_6, 0xFA},       // х ъ
+    {0x1E, 'A', 0xF4},          {0x1F, 'S', 0xFB},            // ф ы
+    {0x20, 'D', 0xE2},          {0x21, 'F', 0xE0},            // в а
+    {0x22, 'G', 0xEF},          {0x23, 'H', 0xF0},            // п р
+    {0x24, 'J', 0xEE},          {0x25, 'K', 0xEB},            // о л
+    {0x26, 'L', 0xE4},          {0x27, VK_OEM_1, 0xE6},       // д ж
+    {0x28, VK_OEM_7, 0xFD},     {0x2C, 'Z', 0xFF},            // э я
+    {0x2D, 'X', 0xF7},          {0x2E, 'C', 0xF1},            // ч с
+    {0x2F, 'V', 0xEC},          {0x30, 'B', 0xE8},            // м и
+    {0x31, 'N', 0xF2},          {0x32, 'M', 0xFC},            // т ь
+    {0x33, VK_OEM_COMMA, 0xE1}, {0x34, VK_OEM_PERIOD, 0xFE},  // б ю
     {0x29, VK_OEM_3, 0xB8},                                   // ё
 };
 
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   journal->Line("ANSI code page %u, window %s", GetACP(),
-            IsWindowUnicode(window) ? "Unicode" : "ANSI");
+                IsWindowUnicode(window) ? "Unicode" : "ANSI");
   if (!WaitFor(RunEvent(argv[2], "hooked"))) {
     journal->Line("waited in vain for \"hooked\"");
     return 1;

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# The Windows build under Wine: cross-builds cyrout.exe, cyrin.exe and cyrkey.dll with
-# mingw-w64, checks the DLL's export table and shared section, runs the hook with a
-# companion and three typing processes, and runs both programs on the Linux tests' inputs,
-# where every file, the standard output and the exit code must be those of the Linux
-# programs, byte for byte; on a tmux terminal (where tmux is installed) the screens too.
+# The Windows build under Wine: cross-builds cyrout.exe, cyrin.exe, cyrkey.dll and its
+# companion cyrkey.exe with mingw-w64, checks the DLL's export table and shared section,
+# runs the hook with a companion and three typing processes, and runs both programs on the
+# Linux tests' inputs, where every file, the standard output and the exit code must be those
+# of the Linux programs, byte for byte; on a tmux terminal (where tmux is installed) the
+# screens too. Under Xvfb (where installed): typing into an ANSI window in the Russian
+# locale through the keyboard, and cyrkey.exe's ways out, with a screenshot of its menu.
 #
 #   run.sh [--arch x86_64|i686] [--build DIR] [--cyrout PATH --cyrin PATH] [--ctest]
 #
 # --arch: the files for 64-bit Windows (the default) or for 32-bit Windows, which run in a
 # 32-bit Wine prefix. --build: the cross build's directory (build/windows by default,
-# build/windows-i686 for i686); the files land in its bin/. --cyrout, --cyrin: the Linux programs to compare with; without them they are
-# built in DIR/native. Where mingw-w64 or Wine is missing it says SKIPPED and exits 0, or
-# 77 with --ctest.
+# build/windows-i686 for i686); the files land in its bin/. --cyrout, --cyrin: the Linux
+# programs to compare with; without them they are built in DIR/native. Where mingw-w64 or
+# Wine is missing it says SKIPPED and exits 0, or 77 with --ctest.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -135,10 +137,13 @@ for name in hInst chwnd hhook bHooked bCyr ks; do
   fi
 done
 
-# Taken to a bare Windows machine, the three files need nothing but the system's DLLs.
-for file in cyrkey.dll cyrout.exe cyrin.exe; do
+# Taken to a bare Windows machine, the four files need nothing but the system's DLLs.
+# The companion also draws its menu and icon (gdi32, shell32).
+for file in cyrkey.dll cyrout.exe cyrin.exe cyrkey.exe; do
+  allowed='kernel32|user32|msvcrt'
+  [ $file = cyrkey.exe ] && allowed+='|gdi32|shell32'
   imports=$($objdump -p "$bin/$file" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u | tr '\n' ' ')
-  if grep -qviE '^(kernel32|user32|msvcrt)\.dll$' <<<"$(tr ' ' '\n' <<<"$imports" | sed '/^$/d')"; then
+  if grep -qviE "^($allowed)\.dll\$" <<<"$(tr ' ' '\n' <<<"$imports" | sed '/^$/d')"; then
     fail "$file imports $imports"
   else
     pass
@@ -466,6 +471,35 @@ else
       cat "$keyboard/$log.diff"
     fi
   done
+
+  # ---- cyrkey.exe, the companion program -----------------------------------------------
+  echo "== cyrkey.exe: its ways out, and its menu on the screen"
+  exits=$work/exits
+  mkdir -p "$exits"
+  bin_w=$(winpath "$bin")
+  (cd "$exits" && setsid -w wine "$bin/cyrkey-exits.exe" exits.log "$bin_w" </dev/null \
+    >exits.out 2>&1) || echo "FAILED: the program ended with $?" >>"$exits/exits.log"
+  if diff -u "$here/expected/exits.log" "$exits/exits.log" >"$exits/exits.diff" 2>&1; then
+    pass
+  else
+    fail "cyrkey.exe's ways out differ from expected/exits.log:"
+    cat "$exits/exits.diff"
+  fi
+  # The icon's menu, open, in the build tree: companion-menu.png, or the X window dump
+  # where ImageMagick is missing.
+  (cd "$exits" && setsid -w wine "$bin/cyrkey-exits.exe" menu.log "$bin_w" menu 2 </dev/null \
+    >menu.out 2>&1) &
+  menu=$!
+  for ((i = 0; i < 300; i++)); do grep -q 'menu open' "$exits/menu.log" 2>/dev/null && break; sleep 0.05; done
+  xwd -root -silent >"$build/companion-menu.xwd" 2>/dev/null || true
+  wait $menu || true
+  if [ -x /usr/bin/convert ] && /usr/bin/convert "xwd:$build/companion-menu.xwd" \
+    "png:$build/companion-menu.png" 2>/dev/null; then
+    rm -f "$build/companion-menu.xwd"
+    echo "   the menu: $build/companion-menu.png"
+  elif [ -s "$build/companion-menu.xwd" ]; then
+    echo "   the menu: $build/companion-menu.xwd"
+  fi
 fi
 
 echo "windows: $passed passed, $failed failed"
