@@ -34,9 +34,9 @@ while [ $# -gt 0 ]; do
 done
 case $arch in
   x86_64) triplet=x86_64-w64-mingw32 packages="g++-mingw-w64-x86-64-win32 wine wine64"
-    wine_arch=win64 default_build=$root/build/windows ;;
+    wine_arch=win64 bits=win64 default_build=$root/build/windows ;;
   i686) triplet=i686-w64-mingw32 packages="g++-mingw-w64-i686-win32 wine wine32:i386"
-    wine_arch=win32 default_build=$root/build/windows-i686 ;;
+    wine_arch=win32 bits=win32 default_build=$root/build/windows-i686 ;;
   *) echo "run.sh: --arch is x86_64 or i686, not $arch" >&2; exit 2 ;;
 esac
 build=$(realpath -m "${build:-$default_build}")
@@ -149,6 +149,49 @@ for file in cyrkey.dll cyrout.exe cyrin.exe cyrkey.exe; do
     pass
   fi
 done
+
+# ---- the zip ---------------------------------------------------------------------------
+# What a Windows user downloads: the four files, the manual pages, the TeX support files
+# and the README, in a folder named like the zip. cyrkey.exe's ways out are run on the
+# files unpacked from it.
+echo "== the zip"
+rm -rf "$build/package"
+quietly cpack --config "$build/CPackConfig.cmake" -B "$build/package"
+zip=$(ls "$build"/package/cyr-*-$bits.zip 2>/dev/null | head -1 || true)
+unpacked=$bin
+if [ -z "$zip" ]; then
+  fail "cpack made no cyr-VERSION-$bits.zip: $(ls "$build/package")"
+else
+  folder=$(basename "$zip" .zip)
+  version=${folder#cyr-}
+  version=${version%-$bits}
+  want=(README.txt cyrin.exe cyrkey.dll cyrkey.exe cyrout.exe)
+  if command -v mandoc >/dev/null; then
+    want+=(man/ man/cyrin.html man/cyrout.html)
+  else
+    echo "SKIPPED: the manual pages in the zip, mandoc not installed (Debian: mandoc)"
+  fi
+  tex=()
+  for file in "$root"/tex/*.sty "$root"/tex/*.cls "$root"/tex/*.tex; do
+    [ -e "$file" ] && tex+=("tex/$(basename "$file")")
+  done
+  [ ${#tex[@]} = 0 ] || want+=(tex/ "${tex[@]}")
+  listing=$(cmake -E tar tf "$zip" | sed "s|^$folder/||" | LC_ALL=C sort | tr '\n' ' ')
+  wanted=$(printf '%s\n' "${want[@]}" | LC_ALL=C sort | tr '\n' ' ')
+  if [ "$listing" = "$wanted" ]; then
+    pass
+  else
+    fail "$(basename "$zip") holds \"$listing\", wanted \"$wanted\" in $folder/"
+  fi
+  (cd "$work" && cmake -E tar xf "$zip")
+  unpacked=$work/$folder
+  # The README names the version and the bitness, with the line ends that Notepad shows.
+  if [ "$(head -1 "$unpacked/README.txt" 2>/dev/null)" = "cyr $version для Windows ($bits)"$'\r' ]; then
+    pass
+  else
+    fail "README.txt begins \"$(head -1 "$unpacked/README.txt" | od -c | head -2)\""
+  fi
+fi
 
 # ---- the hook across processes ---------------------------------------------------------
 echo "== cyrkey.dll: a companion and three typing processes"
@@ -473,10 +516,14 @@ else
   done
 
   # ---- cyrkey.exe, the companion program -----------------------------------------------
-  echo "== cyrkey.exe: its ways out, and its menu on the screen"
+  echo "== cyrkey.exe from the zip: its ways out, and its menu on the screen"
   exits=$work/exits
   mkdir -p "$exits"
-  bin_w=$(winpath "$bin")
+  # Wine's own processes still hold the build's cyrkey.dll, which the hook brought in; under
+  # Wine a second copy of the library, from the zip, does not then share its state rightly.
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  bin_w=$(winpath "$unpacked")
   (cd "$exits" && setsid -w wine "$bin/cyrkey-exits.exe" exits.log "$bin_w" </dev/null \
     >exits.out 2>&1) || echo "FAILED: the program ended with $?" >>"$exits/exits.log"
   if diff -u "$here/expected/exits.log" "$exits/exits.log" >"$exits/exits.diff" 2>&1; then
