@@ -100,6 +100,15 @@ fail() {
   echo "FAILED: $*"
 }
 
+# A 64-bit prefix would run the 32-bit files too, beside its own 64-bit processes.
+if [ "$arch" = i686 ]; then
+  if [ -d "$WINEPREFIX/drive_c/windows/syswow64" ]; then
+    fail "the Wine prefix is not a 32-bit one"
+  else
+    pass
+  fi
+fi
+
 # ---- the DLL's tables ------------------------------------------------------------------
 echo "== export table and sections"
 dll=$bin/cyrkey.dll
