@@ -502,27 +502,35 @@ else
   for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.05; done
   export DISPLAY=:$(cat "$work/display")
   setxkbmap -layout ru,us
-  export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
+  # Wine takes the ANSI code page from the locale's name alone, but the letters of the X
+  # keyboard reach it only in a locale that is installed. Only the Windows programs are
+  # given it.
+  russian=(env LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8)
   keyboard=$work/keyboard
   mkdir -p "$keyboard"
-  (
-    cd "$keyboard"
-    setsid -w wine "$bin/cyrkey-companion.exe" companion.log kb </dev/null >companion.out 2>&1 &
-    companion=$!
-    setsid -w wine "$bin/cyrkey-keyboard.exe" keyboard.log kb </dev/null >keyboard.out 2>&1 ||
-      echo "FAILED: the keyboard program ended with $?" >>keyboard.log
-    wait $companion || echo "FAILED: the companion ended with $?" >>companion.log
-  )
-  for log in keyboard companion; do
-    want=$here/expected/keyboard.log
-    [ $log = companion ] && want=$here/expected/keyboard-companion.log
-    if diff -u "$want" "$keyboard/$log.log" >"$keyboard/$log.diff" 2>&1; then
-      pass
-    else
-      fail "typing in the Russian locale: what the $log program logged differs from $(basename "$want"):"
-      cat "$keyboard/$log.diff"
-    fi
-  done
+  if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf-\?8'; then
+    echo "SKIPPED: typing through the keyboard, the locale ru_RU.UTF-8 not installed" \
+      "(Debian: apt-get install locales; localedef -i ru_RU -f UTF-8 ru_RU.UTF-8)"
+  else
+    (
+      cd "$keyboard"
+      "${russian[@]}" setsid -w wine "$bin/cyrkey-companion.exe" companion.log kb </dev/null >companion.out 2>&1 &
+      companion=$!
+      "${russian[@]}" setsid -w wine "$bin/cyrkey-keyboard.exe" keyboard.log kb </dev/null >keyboard.out 2>&1 ||
+        echo "FAILED: the keyboard program ended with $?" >>keyboard.log
+      wait $companion || echo "FAILED: the companion ended with $?" >>companion.log
+    )
+    for log in keyboard companion; do
+      want=$here/expected/keyboard.log
+      [ $log = companion ] && want=$here/expected/keyboard-companion.log
+      if diff -u "$want" "$keyboard/$log.log" >"$keyboard/$log.diff" 2>&1; then
+        pass
+      else
+        fail "typing in the Russian locale: what the $log program logged differs from $(basename "$want"):"
+        cat "$keyboard/$log.diff"
+      fi
+    done
+  fi
 
   # ---- cyrkey.exe, the companion program -----------------------------------------------
   echo "== cyrkey.exe from the zip: its ways out, and its menu on the screen"
@@ -533,7 +541,7 @@ else
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
   bin_w=$(winpath "$unpacked")
-  (cd "$exits" && setsid -w wine "$bin/cyrkey-exits.exe" exits.log "$bin_w" </dev/null \
+  (cd "$exits" && "${russian[@]}" setsid -w wine "$bin/cyrkey-exits.exe" exits.log "$bin_w" </dev/null \
     >exits.out 2>&1) || echo "FAILED: the program ended with $?" >>"$exits/exits.log"
   if diff -u "$here/expected/exits.log" "$exits/exits.log" >"$exits/exits.diff" 2>&1; then
     pass
@@ -543,7 +551,7 @@ else
   fi
   # The icon's menu, open, in the build tree: companion-menu.png, or the X window dump
   # where ImageMagick is missing.
-  (cd "$exits" && setsid -w wine "$bin/cyrkey-exits.exe" menu.log "$bin_w" menu 2 </dev/null \
+  (cd "$exits" && "${russian[@]}" setsid -w wine "$bin/cyrkey-exits.exe" menu.log "$bin_w" menu 2 </dev/null \
     >menu.out 2>&1) &
   menu=$!
   for ((i = 0; i < 300; i++)); do grep -q 'menu open' "$exits/menu.log" 2>/dev/null && break; sleep 0.05; done
