@@ -3,40 +3,28 @@
 
 #include <windows.h>
 
+#include "layout_choice.h"
+
 namespace {
 
-constexpr WORD kRussian = 0x0419;
-
-// The layout the window in front had before the mode went on, to go back to.
-HKL previous = nullptr;
-
-bool IsRussian(HKL layout) {
-  return LOWORD(reinterpret_cast<UINT_PTR>(layout)) == kRussian;
-}
-
-// The system's first Russian layout, or else its first other one.
-HKL FindLayout(bool russian) {
-  HKL layouts[64];
-  int count = GetKeyboardLayoutList(64, layouts);
-  for (int i = 0; i < count; ++i)
-    if (IsRussian(layouts[i]) == russian) return layouts[i];
-  return nullptr;
-}
+// What the window in front had before the mode last went on, to go back to.
+layout_choice::Layout previous = layout_choice::kNone;
 
 }  // namespace
 
 void SwitchInputLanguage(bool cyr) {
   HWND target = GetForegroundWindow();
-  if (!target || !FindLayout(true)) return;
+  if (!target) return;
+  HKL handles[64];
+  int count = GetKeyboardLayoutList(64, handles);
+  layout_choice::Layout layouts[64];
+  for (int i = 0; i < count; ++i) layouts[i] = reinterpret_cast<layout_choice::Layout>(handles[i]);
   HKL now = GetKeyboardLayout(GetWindowThreadProcessId(target, nullptr));
-  HKL wanted = nullptr;
-  if (cyr) {
-    if (!IsRussian(now)) previous = now;
-    wanted = FindLayout(true);
-  } else {
-    wanted = previous ? previous : FindLayout(false);
-  }
-  if (!wanted || wanted == now) return;
+  layout_choice::Choice choice =
+      layout_choice::Choose({layouts, count > 0 ? static_cast<std::size_t>(count) : 0},
+                            reinterpret_cast<layout_choice::Layout>(now), previous, cyr);
+  previous = choice.previous;
   // The window's own thread changes its layout, as when the user asks for it.
-  PostMessageW(target, WM_INPUTLANGCHANGEREQUEST, 0, reinterpret_cast<LPARAM>(wanted));
+  if (choice.wanted != layout_choice::kNone)
+    PostMessageW(target, WM_INPUTLANGCHANGEREQUEST, 0, static_cast<LPARAM>(choice.wanted));
 }
