@@ -474,10 +474,11 @@ else
     console_case document '' doc.tex "'{article}'"
     console_case many-lines '' long.tex "'?'" y
     # Each typed line is written when the next has been read; only whole 128-byte blocks
-    # reach the disk at the break.
+    # reach the disk at the break. The break waits for the console to echo the last line:
+    # under load Wine's console takes its time.
     console_case ctrl-break "type_line '\\begin{document}'; for i in 1 2 3 4 5 6; do
         type_line \"line \$i of the text typed at the console\"; sleep 0.1; done
-        sleep 2; tmux -S '$sock' send-keys -t cyr C-c" @TTY@
+        wait_for 'line 6 of the text' || true; sleep 1; tmux -S '$sock' send-keys -t cyr C-c" @TTY@
     echo "$passed $failed" >"$tty_dir/counts"
   )
   read -r passed failed <"$tty_dir/counts"
