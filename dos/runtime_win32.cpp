@@ -79,13 +79,14 @@ void InstallBreakHandler() {
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread, 0,
                   FALSE, DUPLICATE_SAME_ACCESS);
   SetConsoleCtrlHandler(OnControl, TRUE);
+  // One timer for the whole run, which does nothing while no wait is open. It starts here,
+  // not at the first wait: that may be the stop's own, and 32-bit Wine can crash when the
+  // process ends while the timer's thread is still starting.
+  CreateTimerQueueTimer(&slices, nullptr, OnSliceEnd, nullptr, kWaitSliceMs, kWaitSliceMs,
+                        WT_EXECUTEDEFAULT);
 }
 
 void CutWaitsShort(bool on) {
-  // One timer for the whole run, which does nothing while no wait is open.
-  if (on && !slices)
-    CreateTimerQueueTimer(&slices, nullptr, OnSliceEnd, nullptr, kWaitSliceMs, kWaitSliceMs,
-                          WT_EXECUTEDEFAULT);
   InterlockedExchange(&cutting, on ? 1 : 0);
 }
 
