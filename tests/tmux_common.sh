@@ -1,7 +1,8 @@
 # Sourced by the tests that run a filter on a real terminal, a detached tmux pane: skips
-# (exit 77) where tmux or a UTF-8 locale is missing, counts failed checks, and drives the
-# pane. The sourcing script sets $sock (the tmux server's socket) and $work, and defines
-# give_up MESSAGE, which ends the test.
+# (exit 77) where tmux or a UTF-8 locale is missing, makes the test's directory, counts
+# failed checks, and drives the pane. The sourcing script calls tmux_workdir NAME, which
+# sets $work and $sock (the tmux server's socket; a test with several servers may point it
+# at other sockets in $work), and ends the test with give_up MESSAGE.
 skip=77
 if ! command -v tmux >/dev/null; then
   echo "SKIPPED: tmux not installed (Debian: tmux)"
@@ -13,6 +14,28 @@ if ! locale -a 2>/dev/null | grep -qix 'c\.utf-\?8'; then
 fi
 # Substrings count characters, not bytes.
 export LC_ALL=C.UTF-8
+
+# $work, a fresh directory, and $sock in it; at the end every tmux server with a socket in
+# $work is stopped and $work removed, unless give_up has kept it for a look.
+keep=0
+tmux_workdir() {  # tmux_workdir NAME
+  work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+  sock=$work/tmux.sock
+  trap tmux_cleanup EXIT
+}
+tmux_cleanup() {
+  local s
+  for s in "$work"/*.sock; do [ -S "$s" ] && { tmux -S "$s" kill-server 2>/dev/null || true; }; done
+  [ $keep = 1 ] || rm -rf "$work"
+}
+give_up() {
+  keep=1
+  echo "FAILED: $*" >&2
+  echo "--- the pane:" >&2
+  screen_rows >&2 || true
+  echo "(files kept in $work)" >&2
+  exit 1
+}
 
 failures=0
 check() {  # check WHAT GOT WANTED

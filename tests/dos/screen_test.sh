@@ -15,19 +15,7 @@ set -euo pipefail
 
 abs() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 cyrout=$(abs "$1") cyrin=$(abs "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/cyr-screen.XXXXXX")
-cleanup() {
-  local s
-  for s in "$work"/tmux-*.sock; do tmux -S "$s" kill-server 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-give_up() {
-  echo "FAILED: $*" >&2
-  echo "--- the pane:" >&2
-  screen_rows >&2 || true
-  exit 1
-}
+tmux_workdir cyr-screen
 cd "$work"
 
 # The DOS screen as the programs draw it: 25 rows of 80 cells, and for each row the first

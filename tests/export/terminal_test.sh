@@ -11,22 +11,7 @@ set -euo pipefail
 . "$(dirname "$0")/../tmux_common.sh"
 
 case $1 in /*) cyrout=$1 ;; *) cyrout=$PWD/$1 ;; esac
-work=$(mktemp -d "${TMPDIR:-/tmp}/cyrout-tty.XXXXXX")
-sock=$work/tmux.sock
-keep=0
-cleanup() {
-  tmux -S "$sock" kill-server 2>/dev/null || true
-  [ $keep = 1 ] || rm -rf "$work"
-}
-trap cleanup EXIT
-give_up() {
-  keep=1
-  echo "FAILED: $*" >&2
-  echo "--- the pane:" >&2
-  tmux -S "$sock" capture-pane -p -t cyr >&2 || true
-  echo "(files kept in $work)" >&2
-  exit 1
-}
+tmux_workdir cyrout-tty
 
 cd "$work"
 start_pane

@@ -12,19 +12,7 @@ set -euo pipefail
 . "$(dirname "$0")/../tmux_common.sh"
 
 case $1 in /*) cyrin=$1 ;; *) cyrin=$PWD/$1 ;; esac
-work=$(mktemp -d "${TMPDIR:-/tmp}/cyrin-tty.XXXXXX")
-sock=$work/tmux.sock
-cleanup() {
-  tmux -S "$sock" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-give_up() {
-  echo "FAILED: $*" >&2
-  echo "--- the pane:" >&2
-  screen_rows >&2 || true
-  exit 1
-}
+tmux_workdir cyrin-tty
 
 cd "$work"
 start_pane

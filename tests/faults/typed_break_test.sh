@@ -17,19 +17,7 @@ set -euo pipefail
 abs() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 cyrout=$(abs "$1") cyrin=$(abs "$2") runs=${3:-40}
 bound_ms=3000
-work=$(mktemp -d "${TMPDIR:-/tmp}/cyr-typed-break.XXXXXX")
-sock=$work/tmux.sock
-cleanup() {
-  tmux -S "$sock" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-give_up() {
-  echo "FAILED: $*" >&2
-  echo "--- the pane:" >&2
-  screen_rows >&2 || true
-  exit 1
-}
+tmux_workdir cyr-typed-break
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 cd "$work"
