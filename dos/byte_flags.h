@@ -21,4 +21,13 @@ inline std::size_t FirstSetOfEight(const Byte* p) {
   return static_cast<std::size_t>(zeros) / 8;
 }
 
+// The offset of the first set flag of a block, or N when none is set.
+template <std::size_t N>
+std::size_t FirstSetOf(const Byte (&flags)[N]) {
+  static_assert(N % 8 == 0);
+  for (std::size_t i = 0; i < N; i += 8)
+    if (std::size_t k = FirstSetOfEight(flags + i); k < 8) return i + k;
+  return N;
+}
+
 }  // namespace dos

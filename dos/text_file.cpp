@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "byte_flags.h"
 #include "runtime_platform.h"
 
 namespace dos {
@@ -11,13 +12,20 @@ namespace {
 
 constexpr Byte kCR = 0x0D, kLF = 0x0A, kEndMark = TextReader::kEndMark;
 
-// The bytes that end the plain run of a line, in the order of TextReader::next_stop_.
+// The bytes that end the plain run of a line.
 constexpr Byte kLineStops[] = {kCR, kLF, kEndMark};
-static_assert(std::size(kLineStops) == 3, "one remembered position for each");
+
+// 1 for a line stop, else 0, counted rather than tested one by one, so that the compiler
+// does a block of bytes in vector registers.
+constexpr Byte IsLineStop(Byte c) {
+  unsigned hits = 0;
+  for (Byte stop : kLineStops) hits += c == stop;
+  return static_cast<Byte>(hits);
+}
 
 }  // namespace
 
-bool TextReader::Refill(Op op) {
+bool TextReader::ReadMore(Op op) {
   Wait wait(Wait::kRunning);
   while (!at_eof_) {
     // The count drawn first may itself have been cut short by the break. A read that
@@ -25,11 +33,18 @@ bool TextReader::Refill(Op op) {
     // (a disk file, a busy pipe) notices Ctrl-Break here all the same.
     BeforeInputWait();
     if (wait.GiveUp()) Break();
-    long n = source_.Read(buf_, kBufferSize);
-    if (n > 0) {
+    // What is left unread moves to the front only when the batch would not fit behind it;
+    // it is less than a line.
+    if (pos_ == end_) {
+      pos_ = end_ = 0;
+    } else if (kBufferSize - end_ < kReadSize) {
+      std::memmove(buf_, buf_ + pos_, end_ - pos_);
+      end_ -= pos_;
       pos_ = 0;
-      end_ = static_cast<std::size_t>(n);
-      for (std::size_t& stop : next_stop_) stop = kUnknown;
+    }
+    long n = source_.Read(buf_ + end_, kReadSize);
+    if (n > 0) {
+      end_ += static_cast<std::size_t>(n);
       return true;
     }
     if (n == 0) {
@@ -41,37 +56,52 @@ bool TextReader::Refill(Op op) {
   return false;
 }
 
-// The position of the first line stop at or after pos_ in the buffer, or end_.
-std::size_t TextReader::NextStop() {
-  std::size_t first = end_;
-  for (std::size_t k = 0; k < std::size(kLineStops); ++k) {
-    std::size_t& stop = next_stop_[k];
-    if (stop == kUnknown || stop < pos_) {
-      const void* hit = std::memchr(buf_ + pos_, kLineStops[k], end_ - pos_);
-      stop = hit ? static_cast<std::size_t>(static_cast<const Byte*>(hit) - buf_) : end_;
-    }
-    first = std::min(first, stop);
+// The position of the first line stop at or after from, or end_: a block at a time, the
+// block's flags in vector registers. A block may reach into the slack after end_, whose
+// bytes are left from earlier batches; a stop there counts as none.
+std::size_t TextReader::FindStop(std::size_t from) const {
+  constexpr std::size_t kBlock = 32;
+  static_assert(kBlock <= kSlack);
+  for (std::size_t at = from; at < end_; at += kBlock) {
+    Byte stop[kBlock];
+    for (std::size_t i = 0; i < kBlock; ++i) stop[i] = IsLineStop(buf_[at + i]);
+    if (std::size_t k = FirstSetOf(stop); k < kBlock) return std::min(at + k, end_);
   }
-  return first;
+  return end_;
 }
 
-std::size_t TextReader::ReadInto(Byte* dst, std::size_t cap) {
-  std::size_t len = 0;
-  while (Fill(Op::kRead)) {
-    std::size_t p = NextStop();
-    std::size_t take = std::min(p - pos_, cap - len);
-    std::memcpy(dst + len, buf_ + pos_, take);
-    len += take;
-    pos_ += take;
-    if (pos_ < p) break;  // the string is full and the line goes on: the rest is the next line
-    if (p == end_) continue;
-    Byte c = buf_[pos_];
-    if (c == kEndMark) break;
-    ++pos_;
-    if (c == kCR && Fill(Op::kRead) && buf_[pos_] == kLF) ++pos_;
-    break;
+std::span<Byte> TextReader::ReadLine(std::size_t cap) {
+  if (lf_pending_) SkipLf();
+  std::size_t scanned = pos_;  // no stop before this position
+  for (;;) {
+    std::size_t stop = FindStop(scanned);
+    std::size_t n = stop - pos_;
+    // Longer than cap: the rest is the next line. (A line of exactly cap bytes still takes
+    // its line end, once the next batch shows whether one follows.)
+    if (n > cap) return Take(cap);
+    if (stop < end_) {
+      std::span<Byte> line = Take(n);
+      Byte c = buf_[pos_];
+      if (c == kEndMark) return line;  // never consumed
+      ++pos_;
+      if (c == kCR) {
+        if (pos_ < end_) {
+          pos_ += buf_[pos_] == kLF;
+        } else {
+          lf_pending_ = true;
+        }
+      }
+      return line;
+    }
+    std::size_t offset = n;
+    if (!ReadMore(Op::kRead)) return Take(n);  // a last line without a line end
+    scanned = pos_ + offset;
   }
-  return len;
+}
+
+void TextReader::SkipLf() {
+  lf_pending_ = false;
+  if (Fill(Op::kRead) && buf_[pos_] == kLF) ++pos_;
 }
 
 void TextReader::Remember(bool on) {
@@ -81,8 +111,8 @@ void TextReader::Remember(bool on) {
 void TextReader::Rewind() {
   if (int rc = source_.Rewind(); rc < 0) RunError(DosError(-rc, Op::kRead), Op::kRead);
   pos_ = end_ = 0;
-  for (std::size_t& stop : next_stop_) stop = kUnknown;
   at_eof_ = false;
+  lf_pending_ = false;
 }
 
 void TextReader::Close() {

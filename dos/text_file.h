@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -49,22 +50,33 @@ class ByteSink {
 class TextReader final {
  public:
   static constexpr Byte kEndMark = 0x1A;  // Ctrl-Z: the input ends before it
+  // The longest line handed over whole; a longer one comes in pieces of at most this size.
+  static constexpr std::size_t kLongestLine = 65535;
+  // Bytes readable after the end of every line handed over (they are not the line's), so
+  // that a caller may take a block at a time without a bounds test.
+  static constexpr std::size_t kSlack = 64;
 
   explicit TextReader(ByteSource& source) : source_(source) {}
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
   // True when no byte is left or the next byte is 0x1A.
-  bool AtEnd() { return (pos_ == end_ && !Fill(Op::kEndTest)) || buf_[pos_] == kEndMark; }
+  bool AtEnd() {
+    if (lf_pending_) SkipLf();
+    return (pos_ == end_ && !Fill(Op::kEndTest)) || buf_[pos_] == kEndMark;
+  }
 
-  // Reads the next line; at the end of the input it gives an empty line.
+  // Reads the next line, or its next cap bytes (cap at most kLongestLine), and gives it as
+  // a view into the reader's buffer, good until the next ReadLine or AtEnd. At the end of
+  // the input it gives an empty line.
+  std::span<Byte> ReadLine(std::size_t cap);
+  // The same into a string of its own.
   template <std::size_t N>
   void ReadLine(ShortString<N>& line) {
-    line.Clear();
-    line.Grow(ReadInto(line.End(), N));
+    static_assert(N <= kLongestLine);
+    std::span<Byte> l = ReadLine(N);
+    line.Assign(Bytes(l.data(), l.size()));
   }
-  // The same into a plain buffer of cap bytes; gives the line's length.
-  std::size_t ReadInto(Byte* dst, std::size_t cap);
 
   // Remember(true) before the first read lets Rewind go back to the first byte; Remember
   // (false) lets what was kept for that go.
@@ -75,20 +87,27 @@ class TextReader final {
 
  private:
   // True when a byte is there to read, reading the next batch when the buffer is used up.
-  bool Fill(Op op) { return pos_ < end_ || Refill(op); }
-  bool Refill(Op op);
-  std::size_t NextStop();
+  bool Fill(Op op) { return pos_ < end_ || ReadMore(op); }
+  // Reads the next batch behind what is left unread, which stays in one piece; false at
+  // the end of the input.
+  bool ReadMore(Op op);
+  std::size_t FindStop(std::size_t from) const;
+  // The LF of a CR LF whose CR ended the buffer, looked for when the next read comes.
+  void SkipLf();
+  std::span<Byte> Take(std::size_t n) {
+    std::span<Byte> line(buf_ + pos_, n);
+    pos_ += n;
+    return line;
+  }
 
-  static constexpr std::size_t kBufferSize = 64 * 1024;
-  static constexpr std::size_t kUnknown = ~std::size_t{0};
+  static constexpr std::size_t kReadSize = 64 * 1024;
+  // Room for a whole line that has begun before the next batch, and the batch.
+  static constexpr std::size_t kBufferSize = kLongestLine + kReadSize;
   ByteSource& source_;
   std::size_t pos_ = 0, end_ = 0;
-  // Where the next CR, LF and 0x1A stand in the buffer (end_ when nowhere): each is looked
-  // for once, and again only when a line has passed it, so that a buffer is searched once
-  // for each of them, whatever the lengths of its lines.
-  std::size_t next_stop_[3] = {kUnknown, kUnknown, kUnknown};
   bool at_eof_ = false;
-  Byte buf_[kBufferSize];
+  bool lf_pending_ = false;
+  Byte buf_[kBufferSize + kSlack];
 };
 
 class TextWriter final : StopHook {
@@ -115,6 +134,11 @@ class TextWriter final : StopHook {
     }
     WriteLineAtBufferEnd(line);
   }
+  // Room for n bytes at the end of the buffer, for a caller to fill in place and hand over
+  // with Commit; null when less is left, and the caller goes by Write, which drains the
+  // buffer where it always does.
+  Byte* Room(std::size_t n) { return kBufferSize - used_ > n ? buf_ + used_ : nullptr; }
+  void Commit(std::size_t n) { used_ += n; }
   void Close();
 
  private:

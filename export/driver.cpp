@@ -65,7 +65,7 @@ void Exporter::Run(const Params& params) {
 }
 
 void Exporter::ReadNextLine() {
-  in_.ReadLine(InLine);
+  InLine.Point(in_.ReadLine(kLineSize));
   ++LineNo;
   screen_.ShowCount(kCountColumn, kCountRow, LineNo);
 }
@@ -83,7 +83,7 @@ void Exporter::ReplacePreamble(std::string_view style) {
   in_.Remember(true);
   bool found = false;
   do {
-    in_.ReadLine(InLine);
+    InLine.Point(in_.ReadLine(kLineSize));
     found = InLine.HasAt(1, kBeginDocument);
   } while (!found && !in_.AtEnd());
   if (!found) in_.Rewind();

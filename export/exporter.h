@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console.h"
+#include "line_view.h"
 #include "short_string.h"
 #include "text_file.h"
 
@@ -15,6 +16,8 @@ namespace cyrout {
 // several lines.
 inline constexpr std::size_t kLineSize = 65535;
 using Line = dos::ShortString<kLineSize>;
+// The input line: where the reader has it, with bytes to spare after its end.
+using InputLine = dos::LineView<kLineSize>;
 
 struct Params {
   std::string_view input;  // parameter 1, shown as typed
@@ -46,7 +49,8 @@ class Exporter {
   void SettlePendingLine();
   void ScanLine();
 
-  Line InLine, OutLine, PendingLine;
+  InputLine InLine;
+  Line OutLine, PendingLine;
   std::size_t ScanPos = 1;
   long long LineNo = 0;  // wide, so that the count stays right on any input
   bool KeepOptions = false;

@@ -284,7 +284,7 @@ constexpr bool NamesFitTheProbe() {
 static_assert(NamesFitTheProbe());
 
 // The four characters at pos as one number, as KeyOf lays out a name.
-std::uint32_t ProbeAt(const Line& line, std::size_t pos) {
+std::uint32_t ProbeAt(const InputLine& line, std::size_t pos) {
   std::uint32_t probe = 0;
   if (pos + 3 <= line.Length()) {  // all four within the line, the common case
     const Byte* p = line.Data() + pos - 1;
@@ -364,10 +364,10 @@ void Exporter::ScanLine() {
 
 // A run of plain bytes, which only the byte table changes, up to the next lead character
 // or the end of the line; OutLine takes what it has room for. Short runs, as between TeX
-// forms, go byte by byte. Longer ones go a block at a time where the line's store holds a
-// whole block from ScanPos (bytes past the line's end are there, and never used) and OutLine
-// has room for one: the block's recoded bytes and lead flags in vector registers, then as
-// many of them as stand before the first lead and the end of the line.
+// forms, go byte by byte. Longer ones go a block at a time (the bytes after the line's end
+// are there, and never used) where OutLine has room for one: the block's recoded bytes and
+// lead flags in vector registers, then as many of them as stand before the first lead and
+// the end of the line.
 void Exporter::CopyPlainRun() {
   constexpr std::size_t kShortRun = 2, kBlock = 32;
   const std::size_t len = InLine.Length();
@@ -378,7 +378,8 @@ void Exporter::CopyPlainRun() {
       if (kLead[c] != kPlain) return;
       OutLine.Append(kByteTable[c]);
     }
-    while (ScanPos - 1 + kBlock <= Line::kCapacity && OutLine.Room() >= kBlock) {
+    static_assert(kBlock <= InputLine::kSlack, "a block from any position of the line");
+    while (OutLine.Room() >= kBlock) {
       const Byte* p = InLine.Data() + ScanPos - 1;
       Byte recoded[kBlock], lead[kBlock];
       for (std::size_t i = 0; i < kBlock; ++i) {
@@ -492,7 +493,7 @@ namespace {
 // The end of the brace group that opens at position open: the position of its "}", or 0
 // when it does not close on the line. A brace after an odd number of backslashes is a
 // character, not a brace.
-std::size_t GroupEnd(const Line& line, std::size_t open) {
+std::size_t GroupEnd(const InputLine& line, std::size_t open) {
   std::size_t depth = 0;
   bool escaped = false;
   for (std::size_t p = open; p <= line.Length(); ++p) {
@@ -506,7 +507,7 @@ std::size_t GroupEnd(const Line& line, std::size_t open) {
 
 // True when the text before position end finishes with a control word (a backslash and
 // ASCII letters).
-bool EndsInControlWord(const Line& line, std::size_t end) {
+bool EndsInControlWord(const InputLine& line, std::size_t end) {
   std::size_t p = end;
   while (p > 1 && IsAsciiLetter(line.At(p - 1))) --p;
   if (p == end) return false;

@@ -44,20 +44,24 @@ void ShowNames(dos::Console& screen, std::string_view param1, std::string_view o
   screen.WriteTyped(dos::AsBytes(out_name));
 }
 
-// A line whose forms would make it outgrow a line's store goes out in pieces, recoded a
-// piece at a time, with no line end between them: one line in, one line out, every byte
-// kept.
-void WriteRecoded(const Line& InLine, dos::TextWriter& output) {
-  static Line OutLine;
-  constexpr std::size_t kPiece = kLineSize / kLongestForm;
-  const std::size_t n = InLine.Length();
-  if (n <= kPiece) {
-    RecodeLine(InLine, OutLine);
-    output.WriteLine(OutLine);
+// A line goes straight into the output's buffer where it has room for the longest result;
+// elsewhere, and for a line whose forms would make it outgrow a line's store, it goes out
+// in pieces, recoded a piece at a time, with no line end between them: one line in, one
+// line out, every byte kept.
+void WriteRecoded(dos::Bytes InLine, dos::TextWriter& output) {
+  static_assert(kRecodeSlack <= dos::TextReader::kSlack, "the reader's lines have the slack");
+  const std::size_t n = InLine.size();
+  if (dos::Byte* out = output.Room(kLongestForm * n + kRecodeSlack + 2)) {
+    std::size_t k = RecodeLine(InLine.data(), n, out);
+    out[k] = 0x0D;
+    out[k + 1] = 0x0A;
+    output.Commit(k + 2);
     return;
   }
-  for (std::size_t at = 0; at < n; at += kPiece) {
-    RecodeLine(InLine.Data() + at, std::min(kPiece, n - at), OutLine);
+  static Line OutLine;
+  constexpr std::size_t kPiece = kLineSize / kLongestForm;
+  for (std::size_t at = 0; at < n || at == 0; at += kPiece) {
+    RecodeLine(InLine.data() + at, std::min(kPiece, n - at), OutLine);
     output.Write(OutLine);
   }
   output.EndLine();
@@ -67,11 +71,10 @@ long long ConvertLines(dos::Console& screen, dos::TextReader& input, dos::TextWr
   screen.GotoXY(kTextColumn, kLineRow);
   screen.Write(Cp866(u8"Строка "));
   long long LineNo = 0;  // wide, so that the count stays right on any input
-  static Line InLine;    // static: too large for some stacks
   while (!input.AtEnd()) {
-    input.ReadLine(InLine);
+    std::span<dos::Byte> InLine = input.ReadLine(kLineSize);
     screen.ShowCount(kCountColumn, kLineRow, ++LineNo);
-    WriteRecoded(InLine, output);
+    WriteRecoded({InLine.data(), InLine.size()}, output);
   }
   return LineNo;
 }

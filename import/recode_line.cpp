@@ -143,9 +143,16 @@ constexpr Byte IsException(Byte b) {
 static_assert(std::size(kLoneLetters) == 2 && kLoneLetters[0].letter == 0xF0 &&
               kLoneLetters[1].letter == 0xF1);
 
+// Each range test is one add and one signed compare of bytes, the range moved to the
+// bottom of the signed bytes, and its shift is taken by a mask: a handful of vector
+// instructions for a block.
 constexpr Byte Shifted(Byte b) {
-  unsigned shift = 0;
-  for (const LetterRange& r : kLetterRanges) shift += b >= r.first && b <= r.last ? r.shift : 0;
+  Byte shift = 0;
+  for (const LetterRange& r : kLetterRanges) {
+    auto moved = static_cast<signed char>(static_cast<Byte>(b + 0x80 - r.first));
+    auto top = static_cast<signed char>(static_cast<Byte>(0x80 + r.last - r.first));
+    shift += static_cast<Byte>(-static_cast<Byte>(moved <= top) & r.shift);
+  }
   return static_cast<Byte>(b + shift);
 }
 
@@ -161,6 +168,7 @@ static_assert(ShiftIsTheTable());
 // A piece is small enough for the stack and the first-level cache, and a whole number of
 // blocks, so that the first pass leaves the compiler no remainder to do byte by byte.
 constexpr std::size_t kBlock = 16, kPiece = 256 * kBlock;
+constexpr std::size_t kShortLine = 8;  // shorter lines go byte by byte, straight into a buffer
 
 // The first pass over n bytes at in, in whole blocks (what it takes past n is never used).
 void ShiftLetters(const Byte (&in)[kPiece], std::size_t n, Byte (&shifted)[kPiece + 8],
@@ -211,6 +219,37 @@ void RecodePiece(const Byte* p, std::size_t n, Line& OutLine) {
 }
 
 }  // namespace
+
+std::size_t RecodeLine(const Byte* p, std::size_t n, Byte* out) {
+  static_assert(kBlock <= kRecodeSlack);
+  Byte* o = out;
+  if (n < kShortLine) {  // a block would cost more than the bytes
+    for (std::size_t i = 0; i < n; ++i) {
+      const Replacement& r = kRecoding[p[i]];
+      std::memcpy(o, r.bytes.data(), kLongestForm);
+      o += r.size;
+    }
+    return static_cast<std::size_t>(o - out);
+  }
+  for (std::size_t i = 0; i < n;) {
+    Byte shifted[kBlock], exception[kBlock];
+    for (std::size_t k = 0; k < kBlock; ++k) {
+      shifted[k] = Shifted(p[i + k]);
+      exception[k] = IsException(p[i + k]);
+    }
+    // The run before the first exception or the end of the line, and that exception's
+    // replacement, taken without a branch: where the run ends otherwise, the replacement
+    // goes into the scratch past the result and is written over.
+    const std::size_t run = std::min(dos::FirstSetOf(exception), n - i);
+    const bool form = run < kBlock && run < n - i;
+    const Replacement& r = kRecoding[p[i + run]];
+    std::memcpy(o, shifted, kBlock);
+    std::memcpy(o + run, r.bytes.data(), kLongestForm);
+    o += run + (form ? r.size : 0);
+    i += run + form;
+  }
+  return static_cast<std::size_t>(o - out);
+}
 
 void RecodeLine(const Byte* p, std::size_t n, Line& OutLine) {
   OutLine.Clear();

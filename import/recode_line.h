@@ -26,4 +26,11 @@ void RecodeLine(const dos::Byte* p, std::size_t n, Line& OutLine);
 // The longest replacement: a piece of kLineSize / kLongestForm bytes is never cut.
 inline constexpr std::size_t kLongestForm = 5;
 
+// The replacements of the n bytes at p, all of them, written to out, which has room for
+// kLongestForm * n + kRecodeSlack bytes (the bytes past the result are scratch); gives the
+// number of bytes of the result. The kRecodeSlack bytes after the n are read and not used
+// (a line from the text reader has them).
+inline constexpr std::size_t kRecodeSlack = 32;
+std::size_t RecodeLine(const dos::Byte* p, std::size_t n, dos::Byte* out);
+
 }  // namespace cyrin

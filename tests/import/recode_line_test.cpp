@@ -190,3 +190,34 @@ TEST(RecodeLine, EveryFormAtEveryPositionOfEveryLength) {
     }
   }
 }
+
+// The driver recodes straight into the output's buffer, whole and uncut, reading past the
+// line's end into the bytes after it: every form at every position, and two forms side by
+// side, with the bytes after the line all of them substitute letters (which must not count)
+// and the output buffer's scratch full of old bytes.
+TEST(RecodeLine, IntoABufferEveryFormAtEveryPosition) {
+  const unsigned kFill[] = {0x41, 0xA0, 0xE5, 0x9E};
+  auto check = [](const std::string& in) {
+    std::string want;
+    for (unsigned char c : in) want += Expected(c);
+    std::string padded = in + std::string(cyrin::kRecodeSlack, '\x97');
+    std::string out(cyrin::kLongestForm * in.size() + cyrin::kRecodeSlack, '\xEE');
+    auto* o = reinterpret_cast<dos::Byte*>(out.data());
+    std::size_t n = RecodeLine(reinterpret_cast<const dos::Byte*>(padded.data()), in.size(), o);
+    ASSERT_TRUE(SameBytes(out.substr(0, n), want)) << "length " << in.size();
+  };
+  check("");
+  for (unsigned fill : kFill) {
+    for (const Form& f : kForms) {
+      for (std::size_t len = 1; len <= 70; ++len) {
+        for (std::size_t at = 0; at < len; ++at) {
+          std::string in(len, static_cast<char>(fill));
+          in[at] = static_cast<char>(f.in);
+          check(in);
+          if (at + 1 < len) in[at + 1] = static_cast<char>(kForms[0].in);
+          check(in);
+        }
+      }
+    }
+  }
+}

@@ -1,0 +1,75 @@
+// A line as the text reader hands it over: its bytes where they were read, with the
+// positions, pieces and searches of a short string. Lines that come from elsewhere (tests,
+// benchmarks) are copied into a store of the view's own.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <span>
+
+#include "short_string.h"
+#include "text_file.h"
+
+namespace dos {
+
+template <std::size_t N>
+class LineView {
+ public:
+  LineView() = default;
+  LineView(const LineView&) = delete;
+  LineView& operator=(const LineView&) = delete;
+
+  static constexpr std::size_t kCapacity = N;
+  // Bytes readable after the end of the line, as after every line the reader gives.
+  static constexpr std::size_t kSlack = TextReader::kSlack;
+
+  // The line that the reader has just given.
+  void Point(std::span<Byte> line) {
+    data_ = line.data();
+    len_ = line.size();
+  }
+  // A copy of b, cut to N bytes, in the view's own store.
+  void Assign(Bytes b) {
+    len_ = std::min(b.size(), N);
+    if (len_) std::memmove(own_.data(), b.data(), len_);
+    data_ = own_.data();
+  }
+
+  std::size_t Length() const { return len_; }
+  bool Empty() const { return len_ == 0; }
+  const Byte* Data() const { return data_; }
+  Bytes View() const { return {data_, len_}; }
+  operator Bytes() const { return View(); }
+
+  // The byte at 1-based position pos; 0 outside the line.
+  Byte At(std::size_t pos) const { return pos >= 1 && pos <= len_ ? data_[pos - 1] : 0; }
+  // n bytes from 1-based position pos, or what of them exists.
+  Bytes Piece(std::size_t pos, std::size_t n) const {
+    if (pos < 1 || pos > len_) return {};
+    return {data_ + pos - 1, std::min(n, len_ - pos + 1)};
+  }
+  bool HasAt(std::size_t pos, std::string_view text) const {
+    return Piece(pos, text.size()) == AsBytes(text);
+  }
+  // First position of c at or after from, or 0.
+  std::size_t Find(Byte c, std::size_t from = 1) const {
+    if (from < 1 || from > len_) return 0;
+    const void* hit = std::memchr(data_ + from - 1, c, len_ - from + 1);
+    return hit ? static_cast<std::size_t>(static_cast<const Byte*>(hit) - data_) + 1 : 0;
+  }
+  // Removes n bytes starting at 1-based pos (as many as exist), in place.
+  void Delete(std::size_t pos, std::size_t n) {
+    if (pos < 1 || pos > len_) return;
+    n = std::min(n, len_ - pos + 1);
+    std::memmove(data_ + pos - 1, data_ + pos - 1 + n, len_ - (pos - 1) - n);
+    len_ -= n;
+  }
+
+ private:
+  std::array<Byte, N + kSlack> own_{};
+  Byte* data_ = own_.data();
+  std::size_t len_ = 0;
+};
+
+}  // namespace dos
