@@ -3,6 +3,7 @@
 //
 //   cyr-bench-input sw SIZE [SEED [FORMS]]  a TCI-LaTeX paper as SW saves it
 //   cyr-bench-input cp866 SIZE [SEED]       a CP866 DOS text
+//   cyr-bench-input short SIZE [SEED]       a CP866 text of lines of 1 to 3 bytes
 //
 // SIZE is a number of bytes, or of KiB or MiB with a k or m after it; the output has exactly
 // that many bytes and goes to standard output.
@@ -677,6 +678,20 @@ class Letter {
   std::vector<Word> words_, names_;
 };
 
+// A DOS text of lines of one to three bytes (CP866 letters, Ё ё, digits), CR LF each: the
+// cost of a line, with next to nothing in it.
+void ShortLines(Output& out, Rng& rng) {
+  constexpr std::string_view kBytes =
+      "\x80\x8F\x97\x9E\xA0\xA5\xAF\xE0\xE7\xEE\xEF\xF0\xF1"
+      "0123456789";
+  while (out.Fits(3, 0)) {
+    std::string line;
+    for (std::size_t n = rng.Between(1, 3); n > 0; --n) line += kBytes[rng.Below(kBytes.size())];
+    out.Line(line);
+  }
+  out.Put(std::string(out.left(), ' '));
+}
+
 bool ParseSize(const char* s, std::size_t& size) {
   char* end = nullptr;
   unsigned long long n = std::strtoull(s, &end, 10);
@@ -700,11 +715,12 @@ int main(int argc, char** argv) {
   int only = Paper::kMixed;
   for (int f = 0; f < 3; ++f)
     if (forms == kFormNames[f]) only = f;
-  if (argc < 3 || argc > (kind == "sw" ? 5 : 4) || (kind != "sw" && kind != "cp866") ||
-      !ParseSize(argv[2], size) || (only == Paper::kMixed && forms != "mixed")) {
+  if (argc < 3 || argc > (kind == "sw" ? 5 : 4) ||
+      (kind != "sw" && kind != "cp866" && kind != "short") || !ParseSize(argv[2], size) ||
+      (only == Paper::kMixed && forms != "mixed")) {
     std::fprintf(stderr,
                  "usage: cyr-bench-input sw SIZE[k|m] [SEED [mixed|raw|tex|ansi]]\n"
-                 "       cyr-bench-input cp866 SIZE[k|m] [SEED]\n");
+                 "       cyr-bench-input cp866|short SIZE[k|m] [SEED]\n");
     return 2;
   }
   Rng rng(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1998);
@@ -714,6 +730,8 @@ int main(int argc, char** argv) {
   if (kind == "sw") {
     Paper paper(out, rng, only);
     paper.Write(out);
+  } else if (kind == "short") {
+    ShortLines(out, rng);
   } else {
     Letter letter(rng);
     letter.Write(out);

@@ -185,15 +185,19 @@ constexpr std::array<std::array<Byte, 256>, kNoAccent> kPairLetter = [] {
   return t;
 }();
 
-// The pairs belong to the two-character group, after the longer names; the only names that
-// begin with an accent character are the longer forms of the dotless i, so looking the
-// pair up after the walk over the names is trying it in its place.
-constexpr bool PairsComeAfterTheirNames() {
-  for (const NameRule& r : kNamedRules)
-    if (kAccentOf[static_cast<Byte>(r.name[0])] != kNoAccent && r.name.size() < 3) return false;
+// The pairs belong to the two-character group, after the longer names; but the only names
+// that begin with an accent character are the longer forms of the dotless i, whose second
+// character is a backslash, never a pair's letter, so where a pair matches no name can:
+// the pair is looked up before the walk over the names, the most common forms first.
+constexpr bool PairsExcludeTheNames() {
+  for (const NameRule& r : kNamedRules) {
+    std::size_t accent = kAccentOf[static_cast<Byte>(r.name[0])];
+    if (accent == kNoAccent) continue;
+    if (r.name.size() < 3 || kPairLetter[accent][static_cast<Byte>(r.name[1])] != 0) return false;
+  }
   return true;
 }
-static_assert(PairsComeAfterTheirNames());
+static_assert(PairsExcludeTheNames());
 
 // Every chart letter of 0xC0..0xFF has its form among the rules, but the four substitute
 // letters, whose codes SW does not take as text; their substitute forms are elsewhere.
@@ -432,6 +436,13 @@ bool Exporter::ScanName() {
   const std::size_t len = InLine.Length();
   const std::uint32_t probe = ProbeAt(InLine, at);
   const Byte first = probe & 0xFF, second = (probe >> 8) & 0xFF;
+  if (std::size_t accent = kAccentOf[first]; accent != kNoAccent) {
+    if (Byte letter = kPairLetter[accent][second]) {
+      OutLine.Append(letter);
+      ScanPos = at + 2;
+      return false;
+    }
+  }
   const std::size_t end = kRuleIndex.MayMatch(first, second) ? kRuleIndex.begin[first + 1u] : 0;
   for (std::size_t i = kRuleIndex.begin[first]; i < end; ++i) {
     if ((probe & kRuleIndex.key[i].mask) != kRuleIndex.key[i].text) continue;
@@ -443,13 +454,6 @@ bool Exporter::ScanName() {
     if (r.kind == Kind::kEndPercent && last == len) OutLine.Append('%');
     ScanPos = last + 1;
     return false;
-  }
-  if (std::size_t accent = kAccentOf[first]; accent != kNoAccent) {
-    if (Byte letter = kPairLetter[accent][second]) {
-      OutLine.Append(letter);
-      ScanPos = at + 2;
-      return false;
-    }
   }
   // The end-of-line letters: a bare \o or \O ends the line, so it joins the next one.
   if (at == len && (first == 'o' || first == 'O')) {
