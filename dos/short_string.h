@@ -79,7 +79,12 @@ class ShortString {
     std::size_t at = View().find(text, from - 1);
     return at == Bytes::npos ? 0 : at + 1;
   }
-  std::size_t Find(Byte c, std::size_t from = 1) const { return Find(Bytes(&c, 1), from); }
+  // A byte is looked for with memchr: the generic search goes byte by byte.
+  std::size_t Find(Byte c, std::size_t from = 1) const {
+    if (from < 1 || from > len_) return 0;
+    const void* hit = std::memchr(buf_.data() + from - 1, c, len_ - from + 1);
+    return hit ? static_cast<std::size_t>(static_cast<const Byte*>(hit) - buf_.data()) + 1 : 0;
+  }
 
   // Keeps the first n bytes.
   void Truncate(std::size_t n) { len_ = std::min(len_, n); }
