@@ -18,11 +18,13 @@ using dos::Byte;
 using dos::Bytes;
 
 // A replacement text: 1, 2 or 5 bytes.
-struct Replacement {
-  Byte size = 1;
+// The bytes first and the whole in eight, so that a replacement is copied as one word.
+struct alignas(8) Replacement {
   std::array<Byte, kLongestForm> bytes{};
+  Byte size = 1;
   constexpr Bytes View() const { return {bytes.data(), size}; }
 };
+static_assert(sizeof(Replacement) == 8);
 
 // The CP866 letter ranges and how far each moves (modulo 256) to reach its CP1251 codes.
 struct LetterRange {
@@ -54,11 +56,11 @@ constexpr Substitute kSubstitutes[] = {
 };
 
 constexpr Replacement Single(unsigned b) {
-  return {1, {static_cast<Byte>(b)}};
+  return {{static_cast<Byte>(b)}, 1};
 }
 
 constexpr Replacement Form(std::string_view text) {
-  Replacement r{static_cast<Byte>(text.size()), {}};
+  Replacement r{{}, static_cast<Byte>(text.size())};
   for (std::size_t i = 0; i < text.size(); ++i) r.bytes[i] = static_cast<Byte>(text[i]);
   return r;
 }
@@ -221,12 +223,12 @@ void RecodePiece(const Byte* p, std::size_t n, Line& OutLine) {
 }  // namespace
 
 std::size_t RecodeLine(const Byte* p, std::size_t n, Byte* out) {
-  static_assert(kBlock <= kRecodeSlack);
+  static_assert(kBlock + sizeof(Replacement) <= kRecodeSlack);
   Byte* o = out;
   if (n < kShortLine) {  // a block would cost more than the bytes
     for (std::size_t i = 0; i < n; ++i) {
       const Replacement& r = kRecoding[p[i]];
-      std::memcpy(o, r.bytes.data(), kLongestForm);
+      std::memcpy(o, &r, sizeof r);  // the bytes past the replacement are scratch
       o += r.size;
     }
     return static_cast<std::size_t>(o - out);
@@ -244,7 +246,7 @@ std::size_t RecodeLine(const Byte* p, std::size_t n, Byte* out) {
     const bool form = run < kBlock && run < n - i;
     const Replacement& r = kRecoding[p[i + run]];
     std::memcpy(o, shifted, kBlock);
-    std::memcpy(o + run, r.bytes.data(), kLongestForm);
+    std::memcpy(o + run, &r, sizeof r);
     o += run + (form ? r.size : 0);
     i += run + form;
   }
