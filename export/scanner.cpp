@@ -80,6 +80,7 @@ constexpr Byte IsLead(Byte c) {
 }
 
 // The two ligature texts: the substitute codes of ч and Ч as SW saves them.
+constexpr Byte kLigatureMark = '`';
 struct Ligature {
   Byte first;
   Byte letter;
@@ -356,7 +357,7 @@ void Exporter::ScanLine() {
         CopyPlainRun();
         break;
       case kLigature:
-        if (InLine.At(ScanPos + 1) == '`') {
+        if (InLine.At(ScanPos + 1) == kLigatureMark) {
           OutLine.Append(kLigatures[c == '!'].letter);
           ScanPos += 2;
         } else {
@@ -400,7 +401,13 @@ void Exporter::CopyPlainRun() {
       std::memcpy(OutLine.End(), recoded, kBlock);
       OutLine.Grow(run);
       ScanPos += run;
-      if (run < kBlock) return;
+      if (run == kBlock) continue;
+      // A ligature inside the line goes here, and the run goes on after it: SW's papers
+      // hold ч at every few words.
+      const Byte c = p[run];
+      if (ScanPos >= len || kLead[c] != kLigature || p[run + 1] != kLigatureMark) return;
+      OutLine.Append(kLigatures[c == '!'].letter);
+      ScanPos += 2;
     }
   }
 }
