@@ -49,8 +49,12 @@ class LineView {
     if (pos < 1 || pos > len_) return {};
     return {data_ + pos - 1, std::min(n, len_ - pos + 1)};
   }
+  // memcmp, not the generic compare of byte strings, which goes byte by byte: the driver
+  // and the scanner ask at every line and at every backslash.
   bool HasAt(std::size_t pos, std::string_view text) const {
-    return Piece(pos, text.size()) == AsBytes(text);
+    if (text.empty()) return true;  // as the empty piece that any position gives
+    return pos >= 1 && pos <= len_ && text.size() <= len_ - pos + 1 &&
+           std::memcmp(data_ + pos - 1, text.data(), text.size()) == 0;
   }
   // First position of c at or after from, or 0.
   std::size_t Find(Byte c, std::size_t from = 1) const {
