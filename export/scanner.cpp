@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "byte_flags.h"
 #include "exporter.h"
@@ -200,6 +202,26 @@ constexpr bool PairsExcludeTheNames() {
 }
 static_assert(PairsExcludeTheNames());
 
+// What the scan does at a backslash, by the two characters after it, in one look: the
+// letter of an accent pair (every one is 0x80 or above), or flags for what to try, in this
+// order: the markup, whose first characters begin no pair, then the walk over the names
+// (only where a name begins with both characters, as RuleIndex::MayMatch tells below). A
+// zero leaves the backslash alone, unless the end-of-line letters take it.
+constexpr Byte kTryMarkup = 1, kWalkNames = 2, kFirstLetter = 0x80;
+constexpr bool PairLettersAreHigh() {
+  for (const auto& row : kAccentPairs)
+    for (Byte letter : row)
+      if (letter != 0 && letter < kFirstLetter) return false;
+  return true;
+}
+static_assert(PairLettersAreHigh());
+constexpr bool MarkupBeginsNoPair() {
+  for (const MarkupRule& m : kMarkup)
+    if (kAccentOf[static_cast<Byte>(m.text[1])] != kNoAccent) return false;
+  return true;
+}
+static_assert(MarkupBeginsNoPair());
+
 // Every chart letter of 0xC0..0xFF has its form among the rules, but the four substitute
 // letters, whose codes SW does not take as text; their substitute forms are elsewhere.
 constexpr bool ChartIsComplete() {
@@ -275,6 +297,53 @@ constexpr RuleIndex kRuleIndex = [] {
   return ix;
 }();
 static_assert(std::size(kNamedRules) < 256);
+
+// The decision above for each pair of characters, the first in the low byte of the index:
+// filled from the rules, not cell by cell, so that building it takes few steps.
+constexpr std::array<Byte, 65536> kAtBackslash = [] {
+  std::array<Byte, 65536> t{};
+  auto all_seconds = [&t](Byte first, Byte flag) {
+    for (unsigned second = 0; second < 256; ++second) t[first | second << 8] |= flag;
+  };
+  for (const MarkupRule& m : kMarkup) all_seconds(static_cast<Byte>(m.text[1]), kTryMarkup);
+  for (const NameRule& r : kNamedRules) {
+    const Byte first = static_cast<Byte>(r.name[0]);
+    if (r.name.size() == 1) {
+      all_seconds(first, kWalkNames);
+    } else {
+      t[first | static_cast<Byte>(r.name[1]) << 8] |= kWalkNames;
+    }
+  }
+  for (std::size_t a = 0; a < kAccents.size(); ++a)
+    for (std::size_t b = 0; b < kAccentBases.size(); ++b)
+      if (Byte letter = kAccentPairs[a][b])
+        t[static_cast<Byte>(kAccents[a]) | static_cast<Byte>(kAccentBases[b]) << 8] = letter;
+  return t;
+}();
+// The table against the look-ups it stands for, at every pair of characters.
+constexpr bool DecidesAsTheLookUps(unsigned first) {
+  for (unsigned second = 0; second < 256; ++second) {
+    Byte want = 0;
+    if (std::size_t accent = kAccentOf[first]; accent != kNoAccent)
+      want = kPairLetter[accent][second];
+    if (want == 0) {
+      want = (kMarkupSecond[first] ? kTryMarkup : 0) |
+             (kRuleIndex.MayMatch(static_cast<Byte>(first), static_cast<Byte>(second)) ? kWalkNames
+                                                                                       : 0);
+    }
+    if (kAtBackslash[first | second << 8] != want) return false;
+  }
+  return true;
+}
+// One constant evaluation for each first character, as a compiler limits the steps of each.
+template <unsigned... First>
+constexpr bool DecidesAsTheLookUps(std::integer_sequence<unsigned, First...>) {
+  return (std::bool_constant<DecidesAsTheLookUps(First)>::value && ...);
+}
+static_assert(DecidesAsTheLookUps(std::make_integer_sequence<unsigned, 256>()));
+// The end-of-line letters are tried after the walk, which their first character always
+// takes: a name of one character matches whatever follows.
+static_assert(kAtBackslash['o'] == kWalkNames && kAtBackslash['O'] == kWalkNames);
 
 // The probe stands for the characters past the end of the line with zeros. No name holds
 // a zero, so a name longer than what is left of the line never matches, as it must not.
@@ -366,7 +435,6 @@ void Exporter::ScanLine() {
         }
         break;
       case kEscape:
-        if (kMarkupSecond[InLine.At(ScanPos + 1)] && ScanMarkup()) break;
         if (ScanName()) return;
         break;
     }
@@ -436,21 +504,21 @@ bool Exporter::ScanMarkup() {
   return false;
 }
 
-// At a backslash: the name rules, then the end-of-line letters, then the backslash alone.
-// Gives true when an end-of-line letter has ended the scan of the line.
+// At a backslash: SW's markup, the name rules, then the end-of-line letters, then the
+// backslash alone. Gives true when an end-of-line letter has ended the scan of the line.
 bool Exporter::ScanName() {
   const std::size_t at = ScanPos + 1;  // the name position
   const std::size_t len = InLine.Length();
   const std::uint32_t probe = ProbeAt(InLine, at);
-  const Byte first = probe & 0xFF, second = (probe >> 8) & 0xFF;
-  if (std::size_t accent = kAccentOf[first]; accent != kNoAccent) {
-    if (Byte letter = kPairLetter[accent][second]) {
-      OutLine.Append(letter);
-      ScanPos = at + 2;
-      return false;
-    }
+  const Byte first = probe & 0xFF;
+  const Byte decision = kAtBackslash[probe & 0xFFFF];
+  if (decision >= kFirstLetter) {
+    OutLine.Append(decision);
+    ScanPos = at + 2;
+    return false;
   }
-  const std::size_t end = kRuleIndex.MayMatch(first, second) ? kRuleIndex.begin[first + 1u] : 0;
+  if ((decision & kTryMarkup) && ScanMarkup()) return false;
+  const std::size_t end = decision & kWalkNames ? kRuleIndex.begin[first + 1u] : 0;
   for (std::size_t i = kRuleIndex.begin[first]; i < end; ++i) {
     if ((probe & kRuleIndex.key[i].mask) != kRuleIndex.key[i].text) continue;
     const NameRule& r = kNamedRules[kRuleIndex.rule[i]];
