@@ -88,6 +88,10 @@ const LineCase kLineCases[] = {
     {"LongLineEndMarkAtCut", "abcde\x1Ahij", {"abcde"}},
     {"LongLineLfEnds", "abcdefg\nh", {"abcde", "fg", "h"}},
     {"LongLineCrAtCutLfAfter", "abcde\r\n\r\n", {"abcde", ""}},
+    // A batch shorter than the one before leaves that one's line ends past its end, where
+    // the search for the next stop looks first: they are no line ends.
+    {"StaleStopsPastTheBatch", "\r\r\rab", {"", "", "", "ab"}},
+    {"StaleStopsPastTheBatchThenMore", "a\r\r\rbcdefg", {"a", "", "", "bcdef", "g"}},
     {"OtherControlBytesKept", std::string("a\0\t\x0C", 4) + "\r\n", {std::string("a\0\t\x0C", 4)}},
 };
 
