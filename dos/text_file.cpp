@@ -1,7 +1,6 @@
 // Line reading and block-buffered line writing over any byte source and sink.
 #include "text_file.h"
 
-#include <array>
 #include <cstring>
 #include <iterator>
 
@@ -23,12 +22,6 @@ constexpr Byte IsLineStop(Byte c) {
   for (Byte stop : kLineStops) hits += c == stop;
   return static_cast<Byte>(hits);
 }
-
-constexpr std::array<bool, 256> kIsLineStop = [] {
-  std::array<bool, 256> t{};
-  for (Byte stop : kLineStops) t[stop] = true;
-  return t;
-}();
 
 }  // namespace
 
@@ -69,13 +62,7 @@ bool TextReader::ReadMore(Op op) {
 std::size_t TextReader::FindStop(std::size_t from) const {
   constexpr std::size_t kBlock = 32;
   static_assert(kBlock <= kSlack);
-  // The first few bytes one by one, which is cheaper than a block for the short lines of
-  // lists and tables.
-  constexpr std::size_t kHead = 4;
-  static_assert(kHead <= kSlack);
-  for (std::size_t k = 0; k < kHead; ++k)
-    if (kIsLineStop[buf_[from + k]]) return std::min(from + k, end_);
-  for (std::size_t at = from + kHead; at < end_; at += kBlock) {
+  for (std::size_t at = from; at < end_; at += kBlock) {
     Byte stop[kBlock];
     for (std::size_t i = 0; i < kBlock; ++i) stop[i] = IsLineStop(buf_[at + i]);
     if (std::size_t k = FirstSetOf(stop); k < kBlock) return std::min(at + k, end_);
