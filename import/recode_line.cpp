@@ -166,58 +166,8 @@ constexpr bool ShiftIsTheTable() {
 }
 static_assert(ShiftIsTheTable());
 
-// A piece is small enough for the stack and the first-level cache, and a whole number of
-// blocks, so that the first pass leaves the compiler no remainder to do byte by byte.
-constexpr std::size_t kBlock = 16, kPiece = 256 * kBlock;
+constexpr std::size_t kBlock = 16;
 constexpr std::size_t kShortLine = 8;  // shorter lines go byte by byte, straight into a buffer
-
-// The first pass over n bytes at in, in whole blocks (what it takes past n is never used).
-void ShiftLetters(const Byte (&in)[kPiece], std::size_t n, Byte (&shifted)[kPiece + 8],
-                  Byte (&exception)[kPiece + 8]) {
-  const std::size_t blocks = (n + kBlock - 1) / kBlock * kBlock;
-  for (std::size_t i = 0; i < blocks; ++i) {
-    shifted[i] = Shifted(in[i]);
-    exception[i] = IsException(in[i]);
-  }
-}
-
-// The first position at or after i whose flag is set. A set flag must stand at or after i,
-// and eight bytes must be readable from every position before it.
-std::size_t NextSet(const Byte* flags, std::size_t i) {
-  for (;; i += 8)
-    if (std::size_t k = dos::FirstSetOfEight(flags + i); k < 8) return i + k;
-}
-
-// Appends the n bytes at p to OutLine, up to its store's end; eight at a time where the
-// store has room to spare (past the length it holds whatever it holds, and nothing reads a
-// short string past its length).
-void AppendRun(Line& OutLine, const Byte* p, std::size_t n) {
-  if (OutLine.Room() < n + 8) return OutLine.Append(Bytes(p, n));
-  for (std::size_t k = 0; k < n; k += 8) std::memcpy(OutLine.End() + k, p + k, 8);
-  OutLine.Grow(n);
-}
-
-void AppendForm(Line& OutLine, const Replacement& form) {
-  if (OutLine.Room() < kLongestForm) return OutLine.Append(form.View());
-  std::memcpy(OutLine.End(), form.bytes.data(), kLongestForm);
-  OutLine.Grow(form.size);
-}
-
-// Appends the recoding of the n <= kPiece bytes at p to OutLine, up to its store's end.
-void RecodePiece(const Byte* p, std::size_t n, Line& OutLine) {
-  Byte line[kPiece], shifted[kPiece + 8], substitute[kPiece + 8];
-  std::memcpy(line, p, n);
-  std::memset(line + n, 0, (kBlock - n % kBlock) % kBlock);
-  ShiftLetters(line, n, shifted, substitute);
-  substitute[n] = 1;  // stops every search at the end of the piece
-  std::memset(substitute + n + 1, 0, 7);
-  for (std::size_t i = 0, next = NextSet(substitute, 0);;
-       i = next + 1, next = NextSet(substitute, i)) {
-    AppendRun(OutLine, shifted + i, next - i);
-    if (next == n || OutLine.Room() == 0) return;
-    AppendForm(OutLine, kRecoding[line[next]]);
-  }
-}
 
 }  // namespace
 
@@ -252,10 +202,18 @@ std::size_t RecodeLine(const Byte* p, std::size_t n, Byte* out) {
   return static_cast<std::size_t>(o - out);
 }
 
+// A line from elsewhere has no bytes to spare after it: it goes through the same walk a
+// piece at a time, copied into a store that has them, and is cut at the line's store.
 void RecodeLine(const Byte* p, std::size_t n, Line& OutLine) {
+  constexpr std::size_t kPiece = 4096;
+  Byte in[kPiece + kRecodeSlack], out[kLongestForm * kPiece + kRecodeSlack];
   OutLine.Clear();
-  for (std::size_t at = 0; at < n && OutLine.Room(); at += kPiece)
-    RecodePiece(p + at, std::min(kPiece, n - at), OutLine);
+  for (std::size_t at = 0; at < n && OutLine.Room(); at += kPiece) {
+    const std::size_t m = std::min(kPiece, n - at);
+    std::memcpy(in, p + at, m);
+    std::memset(in + m, 0, kRecodeSlack);  // read, never used
+    OutLine.Append(Bytes(out, RecodeLine(in, m, out)));
+  }
 }
 
 void RecodeLine(const Line& InLine, Line& OutLine) {

@@ -227,18 +227,6 @@ LRESULT CALLBACK TypingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-HWND TypingWindow() {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = TypingProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "cyrkey-exits";
-  RegisterClassA(&wc);
-  HWND hwnd = CreateWindowExA(0, wc.lpszClassName, "SW", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                              300, 200, nullptr, nullptr, wc.hInstance, nullptr);
-  if (hwnd) SetForegroundWindow(hwnd);
-  return hwnd;
-}
-
 template <typename Function>
 Function As(FARPROC entry) {
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(entry));
@@ -251,7 +239,7 @@ int main(int argc, char** argv) {
   Log run_log(argv[1]);
   journal = &run_log;
   folder = argv[2];
-  typing = TypingWindow();
+  typing = hook_test::ForegroundWindow(TypingProc, "cyrkey-exits");
   HMODULE dll = LoadLibraryA((folder + "\\cyrkey.dll").c_str());
   if (!typing || !dll) {
     journal->Line("cannot start: window %p, cyrkey.dll %p", static_cast<void*>(typing),

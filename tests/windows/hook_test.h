@@ -88,4 +88,21 @@ inline HWND MessageWindow() {
                          wc.hInstance, nullptr);
 }
 
+// A visible ANSI window named "SW", as SW's own is, in front and with the keyboard focus,
+// so that typed keys reach it.
+inline HWND ForegroundWindow(WNDPROC proc, const char* class_name) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = class_name;
+  RegisterClassA(&wc);
+  HWND hwnd = CreateWindowExA(0, wc.lpszClassName, "SW", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                              300, 200, nullptr, nullptr, wc.hInstance, nullptr);
+  if (hwnd) {
+    SetForegroundWindow(hwnd);
+    SetFocus(hwnd);
+  }
+  return hwnd;
+}
+
 }  // namespace hook_test

@@ -144,28 +144,13 @@ constexpr Path kPaths[] = {
     {"layout", LayoutKey},
 };
 
-HWND AnsiWindow() {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = WindowProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "cyrkey-keyboard";
-  RegisterClassA(&wc);
-  HWND hwnd = CreateWindowExA(0, wc.lpszClassName, "SW", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                              300, 200, nullptr, nullptr, wc.hInstance, nullptr);
-  if (hwnd) {
-    SetForegroundWindow(hwnd);
-    SetFocus(hwnd);
-  }
-  return hwnd;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
   Log run_log(argv[1]);
   journal = &run_log;
-  window = AnsiWindow();
+  window = hook_test::ForegroundWindow(WindowProc, "cyrkey-keyboard");
   if (!window) {
     journal->Line("no window: error %lu", GetLastError());
     return 1;
