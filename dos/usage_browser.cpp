@@ -1,0 +1,20 @@
+// The platform side of the answers before a run, in a browser: there is no terminal, and
+// the names are those of the in-memory file system.
+#include <sys/stat.h>
+
+#include <string>
+
+#include "usage.h"
+
+namespace dos {
+
+bool StandardInputIsTerminal() {
+  return false;
+}
+
+bool NameExists(std::string_view name) {
+  struct stat st;
+  return ::lstat(std::string(name).c_str(), &st) == 0;
+}
+
+}  // namespace dos

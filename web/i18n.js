@@ -1,0 +1,118 @@
+// The page's texts in Russian and English, by key. A text may hold {name} places, which
+// cyrText fills in; an element with data-t="key" shows the text of that key.
+const cyrTexts = {
+  ru: {
+    title: 'Русский текст из SW и в SW',
+    intro: 'Перевод статей SW в LaTeX и писем в SW прямо в браузере: файлы не покидают ваш компьютер.',
+    direction: 'Что сделать',
+    toLatex: 'Статью SW (TCI-LaTeX) — в LaTeX (cyrout)',
+    toSw: 'Текст DOS (CP866) — в SW (cyrin)',
+    preamble: 'Преамбула',
+    keep: 'оставить как есть, с опциями документа (? y)',
+    replace: 'заменить на \\documentstyle со стилем:',
+    encoding: 'Кодировка результата',
+    cp866: 'CP866 (DOS, для cyr866.sty)',
+    utf8: 'UTF-8',
+    utf8Later: 'UTF-8 появится, когда программа научится --utf8.',
+    drop: 'Перетащите сюда файл, несколько файлов или папку',
+    chooseFiles: 'Выбрать файлы',
+    chooseFolder: 'Выбрать папку',
+    loading: 'Загрузка программ…',
+    ready: 'Готово к работе.',
+    progress: 'Файл {i} из {n}: {name}, строка {line}',
+    progressOf: 'Файл {i} из {n}: {name}, строка {line} из {lines}',
+    done: 'Готово: {n} файл(ов).',
+    results: 'Результат',
+    download: 'Скачать {name}',
+    downloadZip: 'Скачать всё: {name}',
+    lines: 'строк: {n}',
+    shown: 'Показаны первые {shown} строк из {total}; весь текст — в скачанном файле.',
+    changedMark: 'Отмечены строки, которых во входном файле нет в таком виде.',
+    ok: 'переведён',
+    failed: 'остановлен',
+    renamed: 'Имя {name} уже занято другим результатом: этот сохранён как {as}.',
+    errorPlain: '{program} остановлен: {step} файла {file}, строка {line}: {why}. Код выхода {code}.',
+    errorNoLine: '{program} остановлен: {step} файла {file}: {why}. Код выхода {code}.',
+    errorCode: '{program} завершился с кодом {code}.',
+    crash: 'Программа прервана: {message}',
+    theInput: 'входного',
+    theOutput: 'выходного',
+    step_10: 'открытие', step_20: 'создание', step_30: 'чтение строки', step_40: 'проверка конца',
+    step_50: 'запись', step_60: 'закрытие',
+    why_2: 'файл не найден', why_3: 'путь не найден', why_4: 'слишком много открытых файлов',
+    why_5: 'доступ запрещён', why_6: 'неверный описатель файла', why_100: 'ошибка чтения',
+    why_101: 'нет места на диске', why_150: 'диск защищён от записи', why_152: 'устройство не готово',
+    why_160: 'сбой записи', why_161: 'сбой чтения', why_255: 'прерван (Ctrl-Break)',
+    whyOther: 'ошибка {code}',
+    note_empty: 'Файл пуст; результат — как у программы на пустом файле.',
+    note_endMark: 'Байт 0x1A (Ctrl-Z, конец текста DOS) в строке {line}, позиция {at}: программа дальше не читает, {rest} байт(а) после него не переведены.',
+    note_longLines: 'Строка {line} длиннее 65535 байт; программа читает её как несколько строк (всего таких строк: {count}).',
+    note_control: 'В файле {count} управляющих байт: похоже, это не текстовый файл. Перевод сделан, как его сделала бы программа.',
+    note_noBegin: 'Нет строки \\begin{document}: преамбулу нечем заменить, файл переведён целиком (как глава).',
+  },
+  en: {
+    title: 'Russian text out of SW and into it',
+    intro: 'SW papers to LaTeX and letters to SW, right in the browser: your files never leave your computer.',
+    direction: 'What to do',
+    toLatex: 'An SW paper (TCI-LaTeX) to LaTeX (cyrout)',
+    toSw: 'A DOS text (CP866) to SW (cyrin)',
+    preamble: 'Preamble',
+    keep: 'keep it as it is, with the document\'s options (? y)',
+    replace: 'replace it by \\documentstyle with the style:',
+    encoding: 'Output encoding',
+    cp866: 'CP866 (DOS, for cyr866.sty)',
+    utf8: 'UTF-8',
+    utf8Later: 'UTF-8 comes once the program takes --utf8.',
+    drop: 'Drop a file, several files or a folder here',
+    chooseFiles: 'Choose files',
+    chooseFolder: 'Choose a folder',
+    loading: 'Loading the programs…',
+    ready: 'Ready.',
+    progress: 'File {i} of {n}: {name}, line {line}',
+    progressOf: 'File {i} of {n}: {name}, line {line} of {lines}',
+    done: 'Done: {n} file(s).',
+    results: 'Result',
+    download: 'Download {name}',
+    downloadZip: 'Download all: {name}',
+    lines: '{n} lines',
+    shown: 'The first {shown} of {total} lines are shown; the downloaded file has them all.',
+    changedMark: 'Marked: the lines that the input does not hold as they are.',
+    ok: 'converted',
+    failed: 'stopped',
+    renamed: 'The name {name} is taken by another result: this one is saved as {as}.',
+    errorPlain: '{program} stopped while {step} the {file} file, at line {line}: {why}. Exit code {code}.',
+    errorNoLine: '{program} stopped while {step} the {file} file: {why}. Exit code {code}.',
+    errorCode: '{program} ended with exit code {code}.',
+    crash: 'The program broke off: {message}',
+    theInput: 'input',
+    theOutput: 'output',
+    step_10: 'opening', step_20: 'creating', step_30: 'reading a line of', step_40: 'testing the end of',
+    step_50: 'writing', step_60: 'closing',
+    why_2: 'file not found', why_3: 'path not found', why_4: 'too many open files',
+    why_5: 'access denied', why_6: 'invalid file handle', why_100: 'read error',
+    why_101: 'disk full', why_150: 'the disk is write-protected', why_152: 'drive not ready',
+    why_160: 'write fault', why_161: 'read fault', why_255: 'stopped by Ctrl-Break',
+    whyOther: 'error {code}',
+    note_empty: 'The file is empty; the result is what the program makes of an empty file.',
+    note_endMark: 'A byte 0x1A (Ctrl-Z, the end of a DOS text) at line {line}, offset {at}: the program reads no further, and the {rest} bytes after it are not converted.',
+    note_longLines: 'Line {line} is longer than 65535 bytes; the program reads it as several lines ({count} such line(s) in all).',
+    note_control: 'The file holds {count} control bytes: it does not look like a text file. It is converted as the program converts it.',
+    note_noBegin: 'No line \\begin{document}: there is no preamble to replace, and the file is converted whole (as a chapter).',
+  },
+};
+
+let cyrLanguage = 'ru';
+
+function cyrText(key, values) {
+  const text = cyrTexts[cyrLanguage][key] ?? cyrTexts.en[key] ?? key;
+  return text.replace(/\{(\w+)\}/g, (m, name) => (values && name in values ? values[name] : m));
+}
+
+function cyrSetLanguage(language) {
+  cyrLanguage = language in cyrTexts ? language : 'ru';
+  document.documentElement.lang = cyrLanguage;
+  for (const el of document.querySelectorAll('[data-t]')) el.textContent = cyrText(el.dataset.t);
+  for (const button of document.querySelectorAll('[data-language]'))
+    button.setAttribute('aria-pressed', String(button.dataset.language === cyrLanguage));
+  document.title = cyrText('title');
+}

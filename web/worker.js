@@ -1,0 +1,115 @@
+// The worker that runs the programs, away from the page so that a large file does not
+// freeze it. The page makes the worker from the text of this function and of the ones it
+// calls (cyrPrograms, cyrTextOf, cyrNotes, cyrChangedLines:
+// programs.js, cp.js, notes.js, diff.js): a page opened from disk may
+// not start a worker from a file.
+//
+// A job: {id, program, args, files: [{path, bytes}], view: {input, output}}. The files go
+// to /in under their paths, the program runs in /out with args as its parameters, and
+// every file that the run left in /in or /out that is not an input is an output. The
+// answer: {type: 'done', id, code, stdout, stderr, line, outputs: [{path, bytes, preview}],
+// notes} or {type: 'crash', id, message}; on the way {type: 'progress', id, line, lines}.
+// view names the code pages in which the preview shows the input and each output.
+function cyrWorker(programs) {
+  const kPreviewLines = 2000;
+  const kIn = '/in', kOut = '/out';
+
+  function mkdirs(FS, path) {
+    let at = '';
+    for (const part of path.split('/').filter(Boolean)) {
+      at += '/' + part;
+      if (!FS.analyzePath(at).exists) FS.mkdir(at);
+    }
+  }
+
+  // Every file under dir, as [path relative to dir, node's path].
+  function walk(FS, dir, prefix, found) {
+    for (const name of FS.readdir(dir)) {
+      if (name === '.' || name === '..') continue;
+      const path = dir + '/' + name;
+      const rel = prefix ? prefix + '/' + name : name;
+      if (FS.isDir(FS.stat(path).mode)) walk(FS, path, rel, found);
+      else found.push([rel, path]);
+    }
+    return found;
+  }
+
+  function countLines(bytes) {
+    let n = 0;
+    for (let i = 0; i < bytes.length; ++i) {
+      const b = bytes[i];
+      if (b === 13 || (b === 10 && (i === 0 || bytes[i - 1] !== 13))) ++n;
+    }
+    return n + 1;
+  }
+
+  // The program's run with the given files; the module is made afresh, so that each run
+  // starts from the program's first state, as a process does.
+  async function run(job) {
+    const stdout = [], stderr = [];
+    let line = 0, exitCode = null, lastPost = 0;
+    const lines = job.files.length === 1 ? countLines(job.files[0].bytes) : 0;
+    const module = await programs[job.program]({
+      noInitialRun: true,
+      preRun: [(m) => m.FS.init(() => null, (b) => stdout.push(b), (b) => stderr.push(b))],
+      print: () => {},
+      printErr: () => {},
+      onExit: (code) => (exitCode = code),
+      onLineCount: (n, stopping) => {
+        line = n;
+        const now = Date.now();
+        if (stopping || now - lastPost < 100) return;
+        lastPost = now;
+        postMessage({type: 'progress', id: job.id, line: n, lines});
+      },
+    });
+    const FS = module.FS;
+    mkdirs(FS, kIn);
+    mkdirs(FS, kOut);
+    const inputs = new Set();
+    for (const file of job.files) {
+      const path = kIn + '/' + file.path;
+      mkdirs(FS, path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, file.bytes);
+      inputs.add(path);
+    }
+    FS.chdir(kOut);
+    const returned = module.callMain(job.args);
+    const code = exitCode !== null ? exitCode : returned;
+    const outputs = [];
+    for (const [root, dir] of [[kOut, ''], [kIn, '']]) {
+      for (const [rel, path] of walk(FS, root, dir, [])) {
+        if (inputs.has(path)) continue;
+        outputs.push({path: rel, bytes: FS.readFile(path)});
+      }
+    }
+    return {code, line, stdout: new Uint8Array(stdout), stderr: new Uint8Array(stderr), outputs};
+  }
+
+  // The first lines of an output as text, each marked where the input holds no line with
+  // the same text.
+  function preview(bytes, codePage, inputLines) {
+    const text = cyrTextOf(bytes, codePage);
+    const all = text.split(/\r\n|\r|\n/);
+    if (all.length > 1 && all[all.length - 1] === '') all.pop();
+    const lines = all.slice(0, kPreviewLines);
+    return {lines, changed: cyrChangedLines(lines, inputLines), total: all.length};
+  }
+
+  onmessage = async (event) => {
+    const job = event.data;
+    try {
+      const result = await run(job);
+      const input = job.files.length === 1 ? job.files[0].bytes : null;
+      const inputLines = input ? cyrTextOf(input, job.view.input).split(/\r\n|\r|\n/) : [];
+      for (const out of result.outputs) out.preview = preview(out.bytes, job.view.output, inputLines);
+      result.notes = input ? cyrNotes(input, job) : [];
+      postMessage(
+          Object.assign({type: 'done', id: job.id}, result),
+          result.outputs.map((o) => o.bytes.buffer));
+    } catch (e) {
+      postMessage({type: 'crash', id: job.id, message: String(e && e.message ? e.message : e)});
+    }
+  };
+  postMessage({type: 'started'});
+}
