@@ -118,11 +118,20 @@ function withSuffix(path, n) {
   return `${path.slice(0, at)} (${n})${path.slice(at)}`;
 }
 
+// The page's state for whoever watches it (the tests): loading, ready, working or done,
+// and the number of runs over the files that have ended.
+let waiting = 0;
+function setState(state) {
+  document.body.dataset.state = state;
+}
+
 async function takeFiles(list) {
   const read = await Promise.all(
       uniquePaths(list).map(async ({path, file}) => ({path, bytes: new Uint8Array(await file.arrayBuffer())})));
   files = read.sort((a, b) => a.path.localeCompare(b.path));
+  --waiting;
   if (files.length) await convertAll();
+  else if (!busy && !waiting) setState('done');
 }
 
 // ---- A run over every file, and the results.
@@ -132,6 +141,7 @@ let busy = false, again = false;
 async function convertAll() {
   if (busy) return void (again = true);
   busy = true;
+  setState('working');
   const c = choices();
   const single = files.length === 1;
   const taken = new Set();
@@ -169,9 +179,12 @@ async function convertAll() {
   $('status-text').textContent = cyrText('done', {n: files.length});
   showResults();
   busy = false;
+  document.body.dataset.runs = Number(document.body.dataset.runs || 0) + 1;
   if (again) {
     again = false;
     await convertAll();
+  } else if (!waiting) {
+    setState('done');
   }
 }
 
@@ -185,7 +198,9 @@ function plainWords(result) {
   const program = result.program;
   if (!report) return cyrText('errorCode', {program, code: a.code});
   const number = Number(report[1]), step = report[2];
-  const why = cyrTexts[cyrLanguage]['why_' + number] ? cyrText('why_' + number) : cyrText('whyOther', {code: number});
+  // Access denied to a new output: the guard that keeps a program from overwriting its input.
+  const known = ['why_' + number + '_' + step, 'why_' + number].find((k) => k in cyrTexts.en);
+  const why = known ? cyrText(known) : cyrText('whyOther', {code: number});
   const onInput = step === '10' || step === '30' || step === '40';
   const file = onInput ? `${cyrText('theInput')} (${result.input.path})` : cyrText('theOutput');
   const values = {program, step: cyrText('step_' + step), file, line: a.line, why, code: a.code};
@@ -308,6 +323,8 @@ function wire() {
   direction();
   for (const id of ['files', 'folder']) {
     $(id).onchange = (e) => {
+      ++waiting;
+      setState('working');
       const list = Array.from(e.target.files, (file) => ({path: file.webkitRelativePath || file.name, file}));
       e.target.value = '';
       takeFiles(list);
@@ -322,6 +339,8 @@ function wire() {
   drop.ondrop = async (e) => {
     e.preventDefault();
     drop.classList.remove('over');
+    ++waiting;
+    setState('working');
     const entries = Array.from(e.dataTransfer.items, (item) => item.webkitGetAsEntry()).filter(Boolean);
     const found = [];
     for (const entry of entries) await readEntry(entry, '', found);
@@ -329,5 +348,9 @@ function wire() {
   };
 }
 
+setState('loading');
 wire();
-askUsage().then(() => ($('status-text').textContent = cyrText('ready')));
+askUsage().then(() => {
+  $('status-text').textContent = cyrText('ready');
+  setState('ready');
+});

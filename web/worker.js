@@ -1,14 +1,14 @@
 // The worker that runs the programs, away from the page so that a large file does not
 // freeze it. The page makes the worker from the text of this function and of the ones it
-// calls (cyrPrograms, cyrTextOf, cyrNotes, cyrChangedLines:
-// programs.js, cp.js, notes.js, diff.js): a page opened from disk may
-// not start a worker from a file.
+// calls (cyrPrograms, cyrTextOf, cyrNotes, cyrChangedLines of programs.js, cp.js, notes.js
+// and diff.js): a page opened from disk may not start a worker from a file.
 //
 // A job: {id, program, args, files: [{path, bytes}], view: {input, output}}. The files go
 // to /in under their paths, the program runs in /out with args as its parameters, and
 // every file that the run left in /in or /out that is not an input is an output. The
 // answer: {type: 'done', id, code, stdout, stderr, line, outputs: [{path, bytes, preview}],
-// notes} or {type: 'crash', id, message}; on the way {type: 'progress', id, line, lines}.
+// notes, ms: {start, run}} or {type: 'crash', id, message}; on the way {type: 'progress',
+// id, line, lines}.
 // view names the code pages in which the preview shows the input and each output.
 function cyrWorker(programs) {
   const kPreviewLines = 2000;
@@ -49,6 +49,7 @@ function cyrWorker(programs) {
     const stdout = [], stderr = [];
     let line = 0, exitCode = null, lastPost = 0;
     const lines = job.files.length === 1 ? countLines(job.files[0].bytes) : 0;
+    const t0 = performance.now();
     const module = await programs[job.program]({
       noInitialRun: true,
       preRun: [(m) => m.FS.init(() => null, (b) => stdout.push(b), (b) => stderr.push(b))],
@@ -74,7 +75,9 @@ function cyrWorker(programs) {
       inputs.add(path);
     }
     FS.chdir(kOut);
+    const t1 = performance.now();
     const returned = module.callMain(job.args);
+    const ms = {start: t1 - t0, run: performance.now() - t1};
     const code = exitCode !== null ? exitCode : returned;
     const outputs = [];
     for (const [root, dir] of [[kOut, ''], [kIn, '']]) {
@@ -83,7 +86,7 @@ function cyrWorker(programs) {
         outputs.push({path: rel, bytes: FS.readFile(path)});
       }
     }
-    return {code, line, stdout: new Uint8Array(stdout), stderr: new Uint8Array(stderr), outputs};
+    return {code, line, ms, stdout: new Uint8Array(stdout), stderr: new Uint8Array(stderr), outputs};
   }
 
   // The first lines of an output as text, each marked where the input holds no line with
