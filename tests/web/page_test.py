@@ -1,0 +1,341 @@
+#!/usr/bin/python3
+"""The page of web/ in headless Chromium, driven through chromedriver: every result the
+page gives must be byte for byte what the native program gives for the same input and
+parameters, with the same exit code, and the page must say in words what the program
+met on the way. Also: no console error, no request beyond file:, data: and blob:, and a
+page that answers while a 20 MB file converts.
+
+    page_test.py SITE CYROUT CYRIN EXAMPLES
+
+SITE is the folder that scripts/web builds; CYROUT and CYRIN the native programs.
+"""
+import base64
+import io
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+
+SITE, CYROUT, CYRIN, EXAMPLES = (os.path.abspath(a) for a in sys.argv[1:5])
+NATIVE = {'cyrout': CYROUT, 'cyrin': CYRIN}
+STYLE = '[12pt,cyr866]{article}'
+# cyrout's two ways as the page offers them, and the parameters they stand for.
+WAYS = {'keep': ['?', 'y'], 'replace': [STYLE]}
+
+failures = []
+
+
+def check(ok, what, detail=''):
+    print(('ok   ' if ok else 'FAIL ') + what + (f': {detail}' if detail and not ok else ''))
+    if not ok:
+        failures.append(what)
+
+
+def first_difference(a, b):
+    n = next((i for i in range(min(len(a), len(b))) if a[i] != b[i]), min(len(a), len(b)))
+    return f'{len(a)} vs {len(b)} bytes, first difference at {n}: {a[n:n + 16]!r} vs {b[n:n + 16]!r}'
+
+
+def native(program, way, path, root):
+    """Runs the native program as the page's worker does: the input under in/, the run in
+    out/; gives the exit code, standard output and every file the run wrote, by the path
+    the page names it."""
+    work = tempfile.mkdtemp(dir=root)
+    src = os.path.join(work, 'in', os.path.basename(path))
+    os.makedirs(os.path.dirname(src))
+    os.makedirs(os.path.join(work, 'out'))
+    shutil.copy(path, src)
+    args = [src] + (WAYS[way] if program == 'cyrout' else [])
+    start = time.perf_counter()
+    run = subprocess.run([NATIVE[program]] + args, cwd=os.path.join(work, 'out'),
+                         stdin=subprocess.DEVNULL, capture_output=True)
+    seconds = time.perf_counter() - start
+    outputs = {}
+    for top in ('out', 'in'):
+        for dirpath, _, names in os.walk(os.path.join(work, top)):
+            for name in names:
+                full = os.path.join(dirpath, name)
+                if full != src:
+                    outputs[name] = open(full, 'rb').read()
+    return run.returncode, run.stdout, outputs, seconds
+
+
+class Page:
+    def __init__(self, profile):
+        options = webdriver.ChromeOptions()
+        options.binary_location = shutil.which('chromium') or '/usr/bin/chromium'
+        for arg in ('--headless=new', '--disable-gpu', '--no-first-run',
+                    '--disable-background-networking', '--disable-component-update',
+                    '--disable-sync', '--user-data-dir=' + profile):
+            options.add_argument(arg)
+        if os.geteuid() == 0:
+            options.add_argument('--no-sandbox')
+        options.set_capability('goog:loggingPrefs', {'browser': 'ALL', 'performance': 'ALL'})
+        self.driver = webdriver.Chrome(service=Service(shutil.which('chromedriver')),
+                                       options=options)
+        self.driver.set_script_timeout(120)
+        self.console = []
+        self.requests = []
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def logs(self):
+        import json
+        self.console += self.driver.get_log('browser')
+        for entry in self.driver.get_log('performance'):
+            message = json.loads(entry['message'])['message']
+            # The browser's own new-tab page, before the page opens, is not the page's.
+            if (message['method'] == 'Network.requestWillBeSent' and
+                    not message['params'].get('documentURL', '').startswith('chrome:')):
+                self.requests.append(message['params']['request']['url'])
+
+    def open(self):
+        self.driver.get('file://' + SITE + '/index.html')
+        self.wait_for(lambda: self.js('return document.body.dataset.state') == 'ready', 30)
+
+    def wait_for(self, test, seconds):
+        end = time.time() + seconds
+        while not test():
+            if time.time() > end:
+                raise TimeoutError('the page did not get there in time')
+            time.sleep(0.05)
+
+    def choose(self, program, way='keep'):
+        """Sets the choices as a user's clicks would, without starting a run over the
+        files already there."""
+        self.js("""const form = document.getElementById('way');
+                   form.querySelector(`[name=program][value=${arguments[0]}]`).checked = true;
+                   form.querySelector(`[name=preamble][value=${arguments[1]}]`).checked = true;
+                   form.style.value = arguments[2];
+                   document.body.classList.toggle('cyrin', arguments[0] === 'cyrin');""",
+                program, way, STYLE)
+
+    def convert(self, paths, folder=False, watch=None):
+        runs = int(self.js('return document.body.dataset.runs || 0'))
+        field = self.driver.find_element(By.ID, 'folder' if folder else 'files')
+        field.send_keys('\n'.join(paths))
+        done = lambda: (self.js('return document.body.dataset.state') == 'done' and
+                        int(self.js('return document.body.dataset.runs || 0')) > runs)
+        while watch and not done():
+            watch()
+        self.wait_for(done, 120)
+
+    def fetch(self, selector):
+        """The blobs behind the links, by the path the page names them."""
+        found = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            Promise.all(Array.from(document.querySelectorAll(arguments[0]), async (a) => {
+              const blob = await (await fetch(a.href)).blob();
+              const url = await new Promise((ok) => {
+                const reader = new FileReader();
+                reader.onload = () => ok(reader.result);
+                reader.readAsDataURL(blob);
+              });
+              return [a.dataset.path || a.download, url.slice(url.indexOf(',') + 1)];
+            })).then(done);""", selector)
+        return {path: base64.b64decode(data) for path, data in found}
+
+    def outputs(self):
+        return self.fetch('#result-list a[data-path]')
+
+    def archive(self):
+        return self.fetch('#download-all:not([hidden])')
+
+    def messages(self):
+        return self.driver.find_element(By.ID, 'result-list').text
+
+
+def test_examples(page, root):
+    """Each bundled paper in both ways, and the letter, one at a time; then all the papers
+    at once as a folder, and two letters whose outputs would take one name."""
+    papers = sorted(f for f in os.listdir(EXAMPLES) if f.endswith('.tex'))
+    for way in WAYS:
+        for paper in papers:
+            path = os.path.join(EXAMPLES, paper)
+            page.choose('cyrout', way)
+            page.convert([path])
+            _, _, want, _ = native('cyrout', way, path, root)
+            got = page.outputs()
+            check(got == want, f'cyrout {paper} ({way}) as the native program',
+                  first_difference(got.get('output.tex', b''), want.get('output.tex', b'')))
+    letter = os.path.join(EXAMPLES, 'letter.txt')
+    page.choose('cyrin')
+    page.convert([letter])
+    _, _, want, _ = native('cyrin', 'keep', letter, root)
+    check(page.outputs() == want, 'cyrin letter.txt as the native program')
+
+    book = os.path.join(root, 'book')
+    os.makedirs(os.path.join(book, 'chapters'))
+    for paper in papers:
+        shutil.copy(os.path.join(EXAMPLES, paper),
+                    os.path.join(book, 'chapters' if paper == 'chapter.tex' else '', paper))
+    page.choose('cyrout', 'replace')
+    page.convert([book], folder=True)
+    archive = page.archive()
+    check(list(archive) == ['book.zip'], 'a folder gives one archive named for it', list(archive))
+    entries = zipfile.ZipFile(io.BytesIO(archive.get('book.zip', b'')))
+    check(entries.testzip() is None, 'the archive\'s checksums hold')
+    names = sorted(entries.namelist())
+    want_names = sorted('book/' + ('chapters/' if p == 'chapter.tex' else '') + p for p in papers)
+    check(names == want_names, 'the archive holds each paper under its own path', names)
+    for name in names:
+        _, _, want, _ = native('cyrout', 'replace', os.path.join(root, name), root)
+        check(entries.read(name) == want['output.tex'], f'{name} in the archive as the native program')
+
+    letters = os.path.join(root, 'letters')
+    os.makedirs(letters)
+    for name in ('letter1.txt', 'letter2.txt'):
+        with open(os.path.join(letters, name), 'wb') as f:
+            f.write(open(letter, 'rb').read() + name.encode() + b'\r\n')
+    page.choose('cyrin')
+    page.convert([os.path.join(letters, n) for n in ('letter1.txt', 'letter2.txt')])
+    got = page.outputs()
+    check(sorted(got) == ['lettersw (2).txt', 'lettersw.txt'],
+          'two letters of one output name: the second renamed', sorted(got))
+    for name, out in (('letter1.txt', 'lettersw.txt'), ('letter2.txt', 'lettersw (2).txt')):
+        _, _, want, _ = native('cyrin', 'keep', os.path.join(letters, name), root)
+        check(got.get(out) == want['lettersw.txt'], f'{name} as {out}, as the native program')
+    check('lettersw (2).txt' in page.messages(), 'the page says which result it renamed')
+
+
+# Inputs that are not a paper, with the words the page must say about each (in English).
+ODD_CASES = [
+    # name           program  way        made by           words in the page
+    ('picture.png', 'cyrout', 'keep', 'png', ['0x1A', 'line 2, offset 6', 'converted']),
+    ('empty.tex', 'cyrout', 'replace', 'empty', ['The file is empty', 'converted']),
+    ('empty.txt', 'cyrin', 'keep', 'empty', ['The file is empty', 'converted']),
+    ('long.tex', 'cyrout', 'replace', 'long', ['longer than 65535 bytes', 'No line \\begin{document}']),
+    ('lettersw.txt', 'cyrin', 'keep', 'letter',
+     ['stopped while creating the output file', 'the input\'s own name', 'Exit code 5']),
+]
+
+
+def make_input(kind, path):
+    data = {
+        'png': lambda: open(os.path.join(EXAMPLES, 'packages-graph.png'), 'rb').read(),
+        'empty': lambda: b'',
+        'long': lambda: b'x' * 100000 + b'\r\n' + b'\xcf\xf0\xe8\xe2\xe5\xf2\r\n',
+        'letter': lambda: open(os.path.join(EXAMPLES, 'letter.txt'), 'rb').read(),
+    }[kind]()
+    with open(path, 'wb') as f:
+        f.write(data)
+
+
+def test_odd_inputs(page, root):
+    for name, program, way, kind, words in ODD_CASES:
+        path = os.path.join(root, name)
+        make_input(kind, path)
+        page.choose(program, way)
+        page.convert([path])
+        code, stdout, want, _ = native(program, way, path, root)
+        got = page.outputs()
+        check(got == want, f'{program} {name}: the files of the native program', sorted(got))
+        text = page.messages()
+        missing = [w for w in words if w not in text]
+        check(not missing, f'{program} {name}: the page says what happened', f'{missing} not in {text!r}')
+        if code:
+            report = stdout.decode().strip()
+            check(report in text, f'{program} {name}: the report as the program wrote it', report)
+
+
+def test_missing_input(page, root):
+    """The page cannot lose an input, so the open's failure is driven through the page's
+    own run of a job: the report, the exit code and the words."""
+    answer = page.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        runJob({program: 'cyrout', args: ['/in/missing.tex'], files: []}).then((a) => done({
+          code: a.code, stdout: Array.from(a.stdout), outputs: a.outputs.length,
+          words: plainWords({program: 'cyrout', input: {path: 'missing.tex'}, answer: a})}));""")
+    run = subprocess.run([CYROUT, 'missing.tex'], cwd=root, stdin=subprocess.DEVNULL,
+                         capture_output=True)
+    check((answer['code'], bytes(answer['stdout']), answer['outputs']) ==
+          (run.returncode, run.stdout, 0), 'a missing input: exit code and report as native',
+          f"{answer['code']} {bytes(answer['stdout'])!r} vs {run.returncode} {run.stdout!r}")
+    check(answer['words'] == 'cyrout stopped while opening the input (missing.tex) file: '
+          'file not found. Exit code 2.', 'a missing input in words', answer['words'])
+
+
+def test_big_file(page, root):
+    """20 MB: the native program's bytes, a page that answers meanwhile, and the times."""
+    path = os.path.join(root, 'big.tex')
+    sample = open(os.path.join(EXAMPLES, 'sample.tex'), 'rb').read()
+    with open(path, 'wb') as f:
+        f.write(sample * (20 * 1024 * 1024 // len(sample) + 1))
+    page.choose('cyrout', 'replace')
+    slowest = [0.0]
+
+    def watch():
+        start = time.perf_counter()
+        page.js('return 1')
+        slowest[0] = max(slowest[0], time.perf_counter() - start)
+        time.sleep(0.05)
+    start = time.perf_counter()
+    page.convert([path], watch=watch)
+    page_seconds = time.perf_counter() - start
+    ms = page.js('return results[0].answer.ms')
+    _, _, want, native_seconds = native('cyrout', 'replace', path, root)
+    got = page.outputs()
+    check(got == want, 'a 20 MB paper as the native program',
+          first_difference(got.get('output.tex', b''), want.get('output.tex', b'')))
+    check(slowest[0] < 0.5, 'the page answers while it converts', f'{slowest[0]:.2f} s')
+    print(f'time   20 MB paper: page {page_seconds:.2f} s from choosing the file to the result shown, '
+          f'of which the program {ms["start"] + ms["run"]:.0f} ms; native {native_seconds:.2f} s')
+
+
+def test_times(page, root):
+    """The largest bundled paper, in the worker (the module's start and the run apart)
+    against the native program."""
+    papers = [os.path.join(EXAMPLES, f) for f in os.listdir(EXAMPLES) if f.endswith('.tex')]
+    largest = max(papers, key=os.path.getsize)
+    data = list(open(largest, 'rb').read())
+    runs = [page.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        runJob({program: 'cyrout', args: ['/in/p.tex', arguments[1]],
+                files: [{path: 'p.tex', bytes: new Uint8Array(arguments[0])}]}).then((a) => done(a.ms));""",
+        data, STYLE) for _ in range(5)]
+    best = min(runs, key=lambda m: m['start'] + m['run'])
+    native_runs = [native('cyrout', 'replace', largest, root)[3] for _ in range(5)]
+    print(f'time   {os.path.basename(largest)} ({len(data)} bytes): page {best["start"]:.1f} ms to '
+          f'start the program + {best["run"]:.1f} ms to convert; native {min(native_runs) * 1000:.1f} ms '
+          'for the whole process')
+
+
+def main():
+    root = tempfile.mkdtemp(prefix='cyr-web-')
+    page = Page(os.path.join(root, 'profile'))
+    try:
+        page.open()
+        check(page.js('return document.documentElement.lang') == 'ru' and
+              'SW' in page.driver.title, 'the page opens in Russian')
+        page.driver.find_element(By.CSS_SELECTOR, '[data-language=en]').click()
+        check(page.driver.find_element(By.TAG_NAME, 'h1').text == 'Russian text out of SW and into it',
+              'the language switch gives English')
+        check(page.js("return document.querySelector('[name=encoding][value=utf8]').disabled"),
+              'UTF-8 waits until cyrout takes --utf8')
+        for test in (test_examples, test_odd_inputs, test_missing_input, test_big_file, test_times):
+            test(page, root)
+            page.logs()
+        errors = [e for e in page.console if e['level'] in ('SEVERE', 'WARNING')]
+        check(not errors, 'no error in the console', errors)
+        outside = [u for u in page.requests if not u.startswith(('file:', 'data:', 'blob:'))]
+        check(page.requests and not outside, 'no request beyond file:, data: and blob:',
+              outside or 'no request seen at all')
+    finally:
+        page.driver.quit()
+        shutil.rmtree(root, ignore_errors=True)
+    if failures:
+        print(f'{len(failures)} check(s) failed')
+        return 1
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
