@@ -6,7 +6,7 @@ const $ = (id) => document.getElementById(id);
 // ---- The worker and its jobs.
 
 function startWorker() {
-  const parts = [cyrPrograms, cyrTextOf, cyrNotes, cyrChangedLines, cyrWorker];
+  const parts = [cyrPrograms, cyrTextOf, cyrBeginsDocument, cyrNotes, cyrChangedLines, cyrWorker];
   const source = parts.map(String).join('\n') + '\ncyrWorker(cyrPrograms());\n';
   return new Worker(URL.createObjectURL(new Blob([source], {type: 'text/javascript'})));
 }
@@ -39,46 +39,79 @@ async function runJob(job, onProgress) {
 
 const latin1 = (bytes) => new TextDecoder('windows-1252').decode(bytes);
 
-// ---- What the programs take: their usage, asked once. An option appears in the page when
-// the program's usage names it.
+// ---- What the programs take: their usage, asked once.
 const usage = {cyrout: '', cyrin: ''};
+
+// The options that the page passes through to a program, each offered once the program's
+// usage names its flag: the control that sets it and the note that stands in meanwhile.
+const kOptions = [
+  {program: 'cyrout', flag: '--utf8', control: 'input[name="encoding"][value="utf8"]', note: 'utf8-note'},
+];
 
 async function askUsage() {
   for (const program of Object.keys(usage)) {
     const answer = await runJob({program, args: ['--help'], files: []});
     usage[program] = answer.stdout ? latin1(answer.stdout) : '';
   }
-  const utf8 = usage.cyrout.includes('--utf8');
-  document.querySelector('input[name="encoding"][value="utf8"]').disabled = !utf8;
-  $('utf8-note').hidden = utf8;
+  for (const option of kOptions) {
+    const taken = usage[option.program].includes(option.flag);
+    document.querySelector(option.control).disabled = !taken;
+    $(option.note).hidden = taken;
+  }
 }
 
-// ---- The choices.
+// ---- The choices, and the runs they make of the files.
 
 function choices() {
   const form = $('way');
+  const program = form.program.value;
+  const options = kOptions.filter((o) => {
+    const control = document.querySelector(o.control);
+    return o.program === program && control.checked && !control.disabled;
+  });
   return {
-    program: form.program.value,
-    replace: form.preamble.value === 'replace',
-    style: form.style.value,
-    utf8: form.encoding.value === 'utf8' && !form.querySelector('[value="utf8"]').disabled,
+    program,
+    options: options.map((o) => o.flag),
+    // cyrout's parameters 2 and 3: the style that replaces the preamble, or "?" and "y".
+    way: form.preamble.value === 'replace' ? [form.style.value] : ['?', 'y'],
+    book: usage.cyrout.includes('--book'),
   };
 }
 
-// The program's parameters for one input at /in/path: the options first, then the file and,
-// for cyrout, the preamble's way.
-function argsFor(c, path) {
-  const file = '/in/' + path;
-  if (c.program === 'cyrin') return [file];
-  const options = c.utf8 ? ['--utf8'] : [];
-  return options.concat(c.replace ? [file, c.style] : [file, '?', 'y']);
+// The runs for the files. Each file is a run of its own, and its results are named for the
+// archive: cyrout's output.tex after its input (output.tex itself when it is the only one),
+// cyrin's output as cyrin names it, beside its input. Where cyrout takes --book, several
+// files are one run of the book, from the file that begins the document, into a folder
+// named for the files' own, which the archive holds as the run left it.
+function runsFor(c, files) {
+  const view = {
+    input: c.program === 'cyrout' ? 'auto-sw' : 'auto-866',
+    output: c.program === 'cyrin' ? 'sw' : c.options.includes('--utf8') ? 'utf-8' : 'cp866',
+  };
+  const replaces = c.program === 'cyrout' && c.way.length === 1;
+  const master = c.program === 'cyrout' && c.book && files.length > 1 &&
+      files.find((f) => cyrBeginsDocument(f.bytes));
+  if (master) {
+    const folder = topFolder(files) || 'book';
+    return [{
+      label: master.path,
+      job: {program: c.program, args: [...c.options, '--book', '/out/' + folder, '/in/' + master.path, ...c.way],
+            files, view, replaces},
+      name: (out) => out.path,
+    }];
+  }
+  return files.map((f) => ({
+    label: f.path,
+    job: {program: c.program, args: [...c.options, '/in/' + f.path, ...(c.program === 'cyrout' ? c.way : [])],
+          files: [f], view, replaces},
+    name: (out) => (c.program === 'cyrout' && files.length > 1 ? f.path : out.path),
+  }));
 }
 
-// Each input is one run: cyrout writes output.tex, which for several files is named after
-// its input in the archive; cyrin writes its own name beside its input.
-function outputName(c, input, output, single) {
-  if (c.program === 'cyrout') return single ? output.path : input.path;
-  return output.path;
+// The folder that holds every file, when they came from one.
+function topFolder(files) {
+  const top = files[0].path.split('/')[0];
+  return files.every((f) => f.path.startsWith(top + '/')) ? top : '';
 }
 
 // ---- The files: chosen, dropped (a folder too) or taken from a folder; kept for a run
@@ -143,40 +176,31 @@ async function convertAll() {
   busy = true;
   setState('working');
   const c = choices();
-  const single = files.length === 1;
+  const runs = runsFor(c, files);
   const taken = new Set();
   results = [];
   $('progress').hidden = false;
-  for (let i = 0; i < files.length; ++i) {
-    const input = files[i];
-    const status = (line, lines) =>
-        cyrText(lines ? 'progressOf' : 'progress', {i: i + 1, n: files.length, name: input.path, line, lines});
-    $('status-text').textContent = status(0, 0);
-    $('progress').value = i / files.length;
-    const answer = await runJob({
-      program: c.program,
-      args: argsFor(c, input.path),
-      files: [{path: input.path, bytes: input.bytes}],
-      replaces: c.program === 'cyrout' && c.replace,
-      view: {input: c.program === 'cyrout' ? 'auto-sw' : 'auto-866',
-             output: c.program === 'cyrin' ? 'sw' : c.utf8 ? 'utf-8' : 'cp866'},
-    }, (m) => {
-      $('status-text').textContent = status(m.line, m.lines);
-      if (m.lines) $('progress').value = (i + Math.min(1, m.line / m.lines)) / files.length;
-    });
-    const result = {input, answer, program: c.program, outputs: []};
+  for (let i = 0; i < runs.length; ++i) {
+    const run = runs[i];
+    const progress = (line, lines) => {
+      const values = {i: i + 1, n: runs.length, name: run.label, line, lines};
+      showStatus(lines ? 'progressOf' : 'progress', values);
+      $('progress').value = (i + (lines ? Math.min(1, line / lines) : 0)) / runs.length;
+    };
+    progress(0, 0);
+    const answer = await runJob(run.job, (m) => progress(m.line, m.lines));
+    const result = {label: run.label, answer, program: c.program, outputs: []};
     for (const out of answer.outputs || []) {
-      let name = outputName(c, input, out, single), n = 1;
-      const wanted = name;
+      const wanted = run.name(out);
+      let name = wanted, n = 1;
       while (taken.has(name)) name = withSuffix(wanted, ++n);
       taken.add(name);
       result.outputs.push({name, wanted, bytes: out.bytes, preview: out.preview});
     }
     results.push(result);
   }
-  $('progress').value = 1;
   $('progress').hidden = true;
-  $('status-text').textContent = cyrText('done', {n: files.length});
+  showStatus('done', {n: files.length});
   showResults();
   busy = false;
   document.body.dataset.runs = Number(document.body.dataset.runs || 0) + 1;
@@ -186,6 +210,13 @@ async function convertAll() {
   } else if (!waiting) {
     setState('done');
   }
+}
+
+// The status line, kept as its text's key so that a change of language redraws it.
+let status = ['loading', {}];
+function showStatus(key, values) {
+  status = [key, values || {}];
+  $('status-text').textContent = cyrText(key, values);
 }
 
 // What went wrong, in plain words: the run-time error report that the program wrote
@@ -202,15 +233,13 @@ function plainWords(result) {
   const known = ['why_' + number + '_' + step, 'why_' + number].find((k) => k in cyrTexts.en);
   const why = known ? cyrText(known) : cyrText('whyOther', {code: number});
   const onInput = step === '10' || step === '30' || step === '40';
-  const file = onInput ? `${cyrText('theInput')} (${result.input.path})` : cyrText('theOutput');
+  const file = onInput ? cyrText('theInput', {name: result.label}) : cyrText('theOutput');
   const values = {program, step: cyrText('step_' + step), file, line: a.line, why, code: a.code};
   return cyrText(a.line && step !== '10' && step !== '20' ? 'errorPlain' : 'errorNoLine', values);
 }
 
 function archiveName() {
-  const top = files[0].path.split('/');
-  const folder = top.length > 1 && files.every((f) => f.path.startsWith(top[0] + '/'));
-  return (folder ? top[0] : results[0].program) + '.zip';
+  return (topFolder(files) || results[0].program) + '.zip';
 }
 
 let selected = null;
@@ -236,7 +265,7 @@ function showResults() {
     item.className = failed ? 'failed' : 'ok';
     const name = document.createElement('span');
     name.className = 'name';
-    name.textContent = r.input.path;
+    name.textContent = r.label;
     const state = document.createElement('span');
     state.className = 'state';
     state.textContent = ' — ' + cyrText(failed ? 'failed' : 'ok');
@@ -253,6 +282,8 @@ function showResults() {
     }
     const words = plainWords(r);
     if (words) addLine(item, 'error', words);
+    // A stop leaves the output as the program left it: without its last, unwritten block.
+    if (failed && r.outputs.length) addLine(item, 'error', cyrText('partial'));
     for (const text of [r.answer.stderr, r.answer.stdout]) {
       if (text && text.length) addLine(item, 'error', new TextDecoder().decode(text).trim());
     }
@@ -305,6 +336,7 @@ function wire() {
   for (const button of document.querySelectorAll('[data-language]')) {
     button.onclick = () => {
       cyrSetLanguage(button.dataset.language);
+      showStatus(...status);
       try {
         localStorage.setItem('cyr-language', button.dataset.language);
       } catch (e) {
@@ -341,9 +373,12 @@ function wire() {
     drop.classList.remove('over');
     ++waiting;
     setState('working');
+    // Entries show a dropped folder's files; a drop that has none (made by a script, say)
+    // still has its files.
     const entries = Array.from(e.dataTransfer.items, (item) => item.webkitGetAsEntry()).filter(Boolean);
     const found = [];
     for (const entry of entries) await readEntry(entry, '', found);
+    if (!entries.length) found.push(...Array.from(e.dataTransfer.files, (file) => ({path: file.name, file})));
     takeFiles(found);
   };
 }
@@ -351,6 +386,6 @@ function wire() {
 setState('loading');
 wire();
 askUsage().then(() => {
-  $('status-text').textContent = cyrText('ready');
+  showStatus('ready');
   setState('ready');
 });

@@ -1,7 +1,8 @@
 // The worker that runs the programs, away from the page so that a large file does not
 // freeze it. The page makes the worker from the text of this function and of the ones it
-// calls (cyrPrograms, cyrTextOf, cyrNotes, cyrChangedLines of programs.js, cp.js, notes.js
-// and diff.js): a page opened from disk may not start a worker from a file.
+// calls (cyrPrograms, cyrTextOf, cyrBeginsDocument, cyrNotes and cyrChangedLines, of
+// programs.js, cp.js, notes.js and diff.js): a page opened from disk may not start a worker
+// from a file.
 //
 // A job: {id, program, args, files: [{path, bytes}], view: {input, output}}. The files go
 // to /in under their paths, the program runs in /out with args as its parameters, and

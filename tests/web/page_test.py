@@ -10,12 +10,16 @@ page that answers while a 20 MB file converts.
 SITE is the folder that scripts/web builds; CYROUT and CYRIN the native programs.
 """
 import base64
+import functools
+import http.server
 import io
+import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import zipfile
 
@@ -88,7 +92,6 @@ class Page:
         return self.driver.execute_script(script, *args)
 
     def logs(self):
-        import json
         self.console += self.driver.get_log('browser')
         for entry in self.driver.get_log('performance'):
             message = json.loads(entry['message'])['message']
@@ -97,8 +100,8 @@ class Page:
                     not message['params'].get('documentURL', '').startswith('chrome:')):
                 self.requests.append(message['params']['request']['url'])
 
-    def open(self):
-        self.driver.get('file://' + SITE + '/index.html')
+    def open(self, url='file://' + SITE + '/index.html'):
+        self.driver.get(url)
         self.wait_for(lambda: self.js('return document.body.dataset.state') == 'ready', 30)
 
     def wait_for(self, test, seconds):
@@ -118,10 +121,18 @@ class Page:
                    document.body.classList.toggle('cyrin', arguments[0] === 'cyrin');""",
                 program, way, STYLE)
 
-    def convert(self, paths, folder=False, watch=None):
+    def convert(self, paths, folder=False, watch=None, drop=False):
         runs = int(self.js('return document.body.dataset.runs || 0'))
-        field = self.driver.find_element(By.ID, 'folder' if folder else 'files')
-        field.send_keys('\n'.join(paths))
+        if drop:
+            self.js("""const files = new DataTransfer();
+                       for (const [name, bytes] of arguments[0])
+                         files.items.add(new File([new Uint8Array(bytes)], name));
+                       document.getElementById('drop').dispatchEvent(
+                           new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));""",
+                    [[os.path.basename(p), list(open(p, 'rb').read())] for p in paths])
+        else:
+            field = self.driver.find_element(By.ID, 'folder' if folder else 'files')
+            field.send_keys('\n'.join(paths))
         done = lambda: (self.js('return document.body.dataset.state') == 'done' and
                         int(self.js('return document.body.dataset.runs || 0')) > runs)
         while watch and not done():
@@ -167,10 +178,11 @@ def test_examples(page, root):
             check(got == want, f'cyrout {paper} ({way}) as the native program',
                   first_difference(got.get('output.tex', b''), want.get('output.tex', b'')))
     letter = os.path.join(EXAMPLES, 'letter.txt')
-    page.choose('cyrin')
-    page.convert([letter])
     _, _, want, _ = native('cyrin', 'keep', letter, root)
-    check(page.outputs() == want, 'cyrin letter.txt as the native program')
+    for drop in (False, True):
+        page.choose('cyrin')
+        page.convert([letter], drop=drop)
+        check(page.outputs() == want, 'cyrin letter.txt as the native program' + (', dropped' if drop else ''))
 
     book = os.path.join(root, 'book')
     os.makedirs(os.path.join(book, 'chapters'))
@@ -253,13 +265,13 @@ def test_missing_input(page, root):
         const done = arguments[arguments.length - 1];
         runJob({program: 'cyrout', args: ['/in/missing.tex'], files: []}).then((a) => done({
           code: a.code, stdout: Array.from(a.stdout), outputs: a.outputs.length,
-          words: plainWords({program: 'cyrout', input: {path: 'missing.tex'}, answer: a})}));""")
+          words: plainWords({program: 'cyrout', label: 'missing.tex', answer: a})}));""")
     run = subprocess.run([CYROUT, 'missing.tex'], cwd=root, stdin=subprocess.DEVNULL,
                          capture_output=True)
     check((answer['code'], bytes(answer['stdout']), answer['outputs']) ==
           (run.returncode, run.stdout, 0), 'a missing input: exit code and report as native',
           f"{answer['code']} {bytes(answer['stdout'])!r} vs {run.returncode} {run.stdout!r}")
-    check(answer['words'] == 'cyrout stopped while opening the input (missing.tex) file: '
+    check(answer['words'] == 'cyrout stopped while opening the input file missing.tex: '
           'file not found. Exit code 2.', 'a missing input in words', answer['words'])
 
 
@@ -308,6 +320,36 @@ def test_times(page, root):
           'for the whole process')
 
 
+def test_static_host(page, root):
+    """The same page from a web server of its own (any static host): a paper converts,
+    and nothing is asked of any other place."""
+    handler = functools.partial(QuietHandler, directory=SITE)
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    origin = f'http://127.0.0.1:{server.server_address[1]}/'
+    try:
+        page.logs()
+        page.requests.clear()
+        page.open(origin + 'index.html')
+        path = os.path.join(EXAMPLES, 'sample.tex')
+        page.choose('cyrout', 'replace')
+        page.convert([path])
+        _, _, want, _ = native('cyrout', 'replace', path, root)
+        check(page.outputs() == want, 'from a web server: sample.tex as the native program')
+        page.logs()
+        outside = [u for u in page.requests if not u.startswith((origin, 'data:', 'blob:'))]
+        check(page.requests and not outside, 'from a web server: no request beyond its own files',
+              outside or 'no request seen at all')
+        page.requests.clear()
+    finally:
+        server.shutdown()
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
 def main():
     root = tempfile.mkdtemp(prefix='cyr-web-')
     page = Page(os.path.join(root, 'profile'))
@@ -321,13 +363,17 @@ def main():
         check(page.js("return document.querySelector('[name=encoding][value=utf8]').disabled"),
               'UTF-8 waits until cyrout takes --utf8')
         for test in (test_examples, test_odd_inputs, test_missing_input, test_big_file, test_times):
-            test(page, root)
+            try:
+                test(page, root)
+            except Exception as e:  # the others still run: one fault, one report each
+                check(False, test.__name__, f'{type(e).__name__}: {e}')
             page.logs()
-        errors = [e for e in page.console if e['level'] in ('SEVERE', 'WARNING')]
-        check(not errors, 'no error in the console', errors)
         outside = [u for u in page.requests if not u.startswith(('file:', 'data:', 'blob:'))]
         check(page.requests and not outside, 'no request beyond file:, data: and blob:',
               outside or 'no request seen at all')
+        test_static_host(page, root)
+        errors = [e for e in page.console if e['level'] in ('SEVERE', 'WARNING')]
+        check(not errors, 'no error in the console', errors)
     finally:
         page.driver.quit()
         shutil.rmtree(root, ignore_errors=True)
