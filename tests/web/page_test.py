@@ -160,6 +160,11 @@ class Page:
     def archive(self):
         return self.fetch('#download-all:not([hidden])')
 
+    def preview(self):
+        """The lines that the page shows of the chosen result, each with its mark."""
+        return self.js("""return Array.from(document.querySelectorAll('#preview-lines li'),
+                                         (li) => [li.textContent, li.classList.contains('changed')]);""")
+
     def messages(self):
         return self.driver.find_element(By.ID, 'result-list').text
 
@@ -177,12 +182,28 @@ def test_examples(page, root):
             got = page.outputs()
             check(got == want, f'cyrout {paper} ({way}) as the native program',
                   first_difference(got.get('output.tex', b''), want.get('output.tex', b'')))
+            if paper == 'sample.tex' and way == 'replace':
+                # The view is the output read as CP866, and the replaced preamble is marked
+                # where the input's own lines are not.
+                shown = page.preview()
+                text = want['output.tex'].decode('cp866').split('\r\n')[:-1]
+                check([t for t, _ in shown] == text, 'the view shows cyrout\'s output in its code page')
+                marks = dict(shown)
+                check(marks.get('\\documentstyle' + STYLE) is True and marks.get('\\begin{document}') is False,
+                      'the view marks the new preamble, not the lines kept', shown[:3])
     letter = os.path.join(EXAMPLES, 'letter.txt')
     _, _, want, _ = native('cyrin', 'keep', letter, root)
     for drop in (False, True):
         page.choose('cyrin')
         page.convert([letter], drop=drop)
         check(page.outputs() == want, 'cyrin letter.txt as the native program' + (', dropped' if drop else ''))
+    check(not page.driver.find_element(By.ID, 'download-all').is_displayed(),
+          'one result: no archive offered')
+    # Read back as SW shows it, cyrin's output is the letter itself: no line marked.
+    shown = page.preview()
+    letter_text = open(letter, 'rb').read().decode('cp866').split('\r\n')
+    check([t for t, _ in shown] == letter_text[:len(shown)] and len(shown) >= 20 and
+          not any(m for _, m in shown), 'the view reads the SW codes back to the letter', shown[:3])
 
     book = os.path.join(root, 'book')
     os.makedirs(os.path.join(book, 'chapters'))
