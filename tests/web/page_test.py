@@ -15,6 +15,7 @@ import http.server
 import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -246,6 +247,7 @@ ODD_CASES = [
     ('empty.tex', 'cyrout', 'replace', 'empty', ['The file is empty', 'converted']),
     ('empty.txt', 'cyrin', 'keep', 'empty', ['The file is empty', 'converted']),
     ('long.tex', 'cyrout', 'replace', 'long', ['longer than 65535 bytes', 'No line \\begin{document}']),
+    ('Письмо другу.txt', 'cyrin', 'keep', 'letter', ['Письмоsw.txt', 'converted']),
     ('lettersw.txt', 'cyrin', 'keep', 'letter',
      ['stopped while creating the output file', 'the input\'s own name', 'Exit code 5']),
 ]
@@ -304,10 +306,11 @@ def test_big_file(page, root):
         f.write(sample * (20 * 1024 * 1024 // len(sample) + 1))
     page.choose('cyrout', 'replace')
     slowest = [0.0]
+    seen = set()
 
     def watch():
         start = time.perf_counter()
-        page.js('return 1')
+        seen.add(page.js("return document.getElementById('status-text').textContent"))
         slowest[0] = max(slowest[0], time.perf_counter() - start)
         time.sleep(0.05)
     start = time.perf_counter()
@@ -319,6 +322,8 @@ def test_big_file(page, root):
     check(got == want, 'a 20 MB paper as the native program',
           first_difference(got.get('output.tex', b''), want.get('output.tex', b'')))
     check(slowest[0] < 0.5, 'the page answers while it converts', f'{slowest[0]:.2f} s')
+    counts = [t for t in seen if re.fullmatch(r'File 1 of 1: big\.tex, line [1-9]\d* of \d+', t)]
+    check(counts, 'the page shows the line count as it converts', seen)
     print(f'time   20 MB paper: page {page_seconds:.2f} s from choosing the file to the result shown, '
           f'of which the program {ms["start"] + ms["run"]:.0f} ms; native {native_seconds:.2f} s')
 
