@@ -243,8 +243,17 @@ function archiveName() {
 }
 
 let selected = null;
+let urls = [];  // the downloads' blobs, let go when the results are drawn anew
+
+function download(blob) {
+  const url = URL.createObjectURL(blob);
+  urls.push(url);
+  return url;
+}
 
 function showResults() {
+  for (const url of urls) URL.revokeObjectURL(url);
+  urls = [];
   $('results').hidden = false;
   const list = $('result-list');
   list.replaceChildren();
@@ -252,7 +261,7 @@ function showResults() {
   const all = $('download-all');
   if (everything.length > 1) {
     const name = archiveName();
-    all.href = URL.createObjectURL(cyrZip(everything));
+    all.href = download(cyrZip(everything));
     all.download = name;
     all.textContent = cyrText('downloadZip', {name});
     all.hidden = false;
@@ -273,7 +282,7 @@ function showResults() {
     for (const out of r.outputs) {
       const link = document.createElement('a');
       link.className = 'button';
-      link.href = URL.createObjectURL(new Blob([out.bytes]));
+      link.href = download(new Blob([out.bytes]));
       link.download = out.name.split('/').pop();
       link.dataset.path = out.name;
       link.textContent = cyrText('download', {name: out.name}) + ' (' + cyrText('lines', {n: out.preview.total}) + ')';
