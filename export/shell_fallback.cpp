@@ -1,7 +1,8 @@
 // The fallback for SW's shells: where the paper's preamble is kept, a line of it that names a
 // shell (a file sw20NAME) gets a line before it that, when TeX runs and only where TeX finds
 // no file of that name, has LaTeX load the generic shell of tex/ (swfallback.tex) instead.
-#include <array>
+#include <cstddef>
+#include <string_view>
 
 #include "exporter.h"
 
