@@ -1,6 +1,7 @@
 // The fallback for SW's shells: where the paper's preamble is kept, a line of it that names a
 // shell (a file sw20NAME) gets a line before it that, when TeX runs and only where TeX finds
 // no file of that name, has LaTeX load the generic shell of tex/ (swfallback.tex) instead.
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -63,6 +64,15 @@ static_assert([] {
     if (f.extension.size() > kMaxExtension) return false;
   return true;
 }());
+
+// The letters that can follow the backslash of a command above or of "\begin{document}": at
+// the other backslashes (SW's letter forms, most of them) the walk moves on at once.
+constexpr std::array<bool, 256> kCommandStart = [] {
+  std::array<bool, 256> starts{};
+  for (const ShellForm& f : kShellForms) starts[static_cast<Byte>(f.command[1])] = true;
+  starts[static_cast<Byte>(kBeginDocument[1])] = true;
+  return starts;
+}();
 
 constexpr bool IsBlank(Byte c) {
   return c == ' ' || c == '\t';
@@ -150,16 +160,17 @@ void ForEachShell(const Line& line, const ShellForm& form, std::size_t pos, Decl
 
 // Looks at the line as it goes out, a line that SW split joined again, so that a command
 // split over two lines is seen whole; a line that is joined to the next one is seen again
-// there, and a second fallback line for the same name does nothing. The walk stops at the
-// comment, as TeX reads the line: a backslash and the byte after it go together, so a
-// percent sign after a backslash starts no comment, and a backslash after one no command.
+// there, and a second fallback line for the same name does nothing. The walk jumps from
+// backslash to backslash and stops at the comment, as TeX reads the line: a backslash and
+// the byte after it go together, so a percent sign after a backslash starts no comment,
+// and a backslash after one no command.
 void Exporter::DeclareShellFallbacks() {
   if (!KeepOptions || past_preamble_) return;
-  const std::size_t len = OutLine.Length();
-  for (std::size_t pos = 1; pos <= len; ++pos) {
-    const Byte c = OutLine.At(pos);
-    if (c == '%') return;
-    if (c != '\\') continue;
+  std::size_t comment = OutLine.Find('%');
+  for (std::size_t pos = OutLine.Find('\\'); pos != 0; pos = OutLine.Find('\\', pos + 2)) {
+    if (comment != 0 && comment < pos) return;
+    if (comment == pos + 1) comment = OutLine.Find('%', pos + 2);
+    if (!kCommandStart[OutLine.At(pos + 1)]) continue;
     if (OutLine.HasAt(pos, kBeginDocument)) {
       past_preamble_ = true;
       return;
@@ -171,7 +182,6 @@ void Exporter::DeclareShellFallbacks() {
           WriteShellFallback(name, ext, bare);
         });
     }
-    ++pos;
   }
 }
 
