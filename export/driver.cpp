@@ -58,6 +58,7 @@ void Exporter::Run(const Params& params) {
     DropMacroFileLine();
     SettlePendingLine();
     ScanLine();
+    DeclareShellFallbacks();
     HoldOutLine();
   }
   // The last line goes out as it is: nothing follows that it could be joined with.

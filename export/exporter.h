@@ -58,6 +58,10 @@ class Exporter {
  private:
   void ReplacePreamble(std::string_view style);
   void DropMacroFileLine();
+  // In a kept preamble, a line before each line that names an SW shell: where TeX finds no
+  // file of that name, LaTeX loads the generic shell in its place.
+  void DeclareShellFallbacks();
+  void WriteShellFallback(dos::Bytes name, std::string_view extension, bool bare);
   void WriteLine(dos::Bytes line) { out_.WriteLine(line); }
 
   // Pieces of ScanLine. The two it runs at nearly every byte are inline, defined beside it,
@@ -78,6 +82,7 @@ class Exporter {
   dos::Console& screen_;
   dos::TextReader& in_;
   dos::TextWriter& out_;
+  bool past_preamble_ = false;  // a line with "\begin{document}" has been read
 };
 
 }  // namespace cyrout

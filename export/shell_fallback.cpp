@@ -1,0 +1,203 @@
+// The fallback for SW's shells: where the paper's preamble is kept, a line of it that names a
+// shell (a file sw20NAME) gets a line before it that, when TeX runs and only where TeX finds
+// no file of that name, has LaTeX load the generic shell of tex/ (swfallback.tex) instead.
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "exporter.h"
+
+namespace cyrout {
+namespace {
+
+using dos::Byte;
+using dos::Bytes;
+
+// Where a command names its files:
+//   kOptions   the list in brackets right after it, as in \documentstyle[thmsa,sw20jart]{...}
+//   kArgument  the list in braces, after any brackets, as in \usepackage[...]{amsmath,sw20jart}
+//   kInput     one name in braces, or without them up to a blank, as in \input sw20jart.sty
+enum class Part : unsigned char { kOptions, kArgument, kInput };
+
+// The commands that load a shell: each row one part of a command that names files, and the
+// extension that LaTeX puts after each name there (none for \input, which takes the name as
+// it stands). A command matches as a whole control word only, so \LoadClass does not match
+// \LoadClassWithOptions, which has its own row.
+struct ShellForm {
+  std::string_view command;
+  Part part;
+  std::string_view extension;
+};
+constexpr ShellForm kShellForms[] = {
+    {"\\documentclass", Part::kArgument, ".cls"},
+    {"\\documentstyle", Part::kOptions, ".sty"},
+    {"\\documentstyle", Part::kArgument, ".cls"},
+    {"\\LoadClass", Part::kArgument, ".cls"},
+    {"\\LoadClassWithOptions", Part::kArgument, ".cls"},
+    {"\\usepackage", Part::kArgument, ".sty"},
+    {"\\RequirePackage", Part::kArgument, ".sty"},
+    {"\\RequirePackageWithOptions", Part::kArgument, ".sty"},
+    {"\\input", Part::kInput, ""},
+};
+
+constexpr std::string_view kShellPrefix = "sw20";
+constexpr std::string_view kBeginDocument = "\\begin{document}";
+
+// The fallback line, around the file's name twice:
+//   \IfFileExists{NAME}{}{\input{swfallback}\SWShellFallback{NAME}}
+// TeX's own \input of a name without braces takes no substitute, so that form has a macro
+// of its own, which reads the next \input of the name as \input{NAME}.
+constexpr std::string_view kCheck = "\\IfFileExists{";
+constexpr std::string_view kLoad = "}{}{\\input{swfallback}";
+constexpr std::string_view kDeclare = "\\SWShellFallback{";
+constexpr std::string_view kDeclareInput = "\\SWShellFallbackInput{";
+constexpr std::string_view kEnd = "}}";
+
+// A longer name is no shell's; the longest fallback line fits its store.
+constexpr std::size_t kMaxName = 64, kMaxExtension = 4;
+constexpr std::size_t kFallbackSize = 255;
+static_assert(kCheck.size() + kLoad.size() + kDeclareInput.size() + kEnd.size() +
+                  2 * (kMaxName + kMaxExtension) <=
+              kFallbackSize);
+static_assert([] {
+  for (const ShellForm& f : kShellForms)
+    if (f.extension.size() > kMaxExtension) return false;
+  return true;
+}());
+
+// The letters that can follow the backslash of a command above or of "\begin{document}": at
+// the other backslashes (SW's letter forms, most of them) the walk moves on at once.
+constexpr std::array<bool, 256> kCommandStart = [] {
+  std::array<bool, 256> starts{};
+  for (const ShellForm& f : kShellForms) starts[static_cast<Byte>(f.command[1])] = true;
+  starts[static_cast<Byte>(kBeginDocument[1])] = true;
+  return starts;
+}();
+
+constexpr bool IsBlank(Byte c) {
+  return c == ' ' || c == '\t';
+}
+constexpr bool IsAsciiLetter(Byte c) {
+  return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+constexpr Byte Lower(Byte c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<Byte>(c + 32) : c;
+}
+
+// A name that TeX can read back in the fallback line as it stands: letters, digits, dots
+// and hyphens, after the prefix in either case.
+bool IsShellName(Bytes name) {
+  if (name.size() <= kShellPrefix.size() || name.size() > kMaxName) return false;
+  for (std::size_t i = 0; i < kShellPrefix.size(); ++i)
+    if (Lower(name[i]) != static_cast<Byte>(kShellPrefix[i])) return false;
+  for (Byte c : name) {
+    bool alnum = (c >= '0' && c <= '9') || IsAsciiLetter(c);
+    if (!alnum && c != '.' && c != '-') return false;
+  }
+  return true;
+}
+
+Bytes Trimmed(Bytes s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Calls declare(name, extension, bare) for each shell among the names that a command of that
+// form gives from position pos on.
+template <class Declare>
+void ForEachShell(const Line& line, const ShellForm& form, std::size_t pos, Declare declare) {
+  const std::size_t len = line.Length();
+  auto skip_blanks = [&] {
+    while (pos <= len && IsBlank(line.At(pos))) ++pos;
+  };
+  // The names stand from first up to (not including) end.
+  auto until = [&](Byte close) { return line.Find(close, pos); };
+  skip_blanks();
+  std::size_t first = pos + 1, end = 0;
+  bool bare = false;
+  switch (form.part) {
+    case Part::kOptions:
+      if (line.At(pos) != '[') return;
+      end = until(']');
+      break;
+    case Part::kArgument:
+      if (line.At(pos) == '[') {
+        pos = until(']');
+        if (pos == 0) return;
+        ++pos;
+        skip_blanks();
+      }
+      if (line.At(pos) != '{') return;
+      end = until('}');
+      first = pos + 1;
+      break;
+    case Part::kInput:
+      if (line.At(pos) == '{') {
+        end = until('}');
+        break;
+      }
+      bare = true;
+      first = pos;
+      for (end = pos; end <= len; ++end) {
+        const Byte b = line.At(end);
+        if (IsBlank(b) || b == '{' || b == '}' || b == '\\' || b == '%') break;
+      }
+      break;
+  }
+  if (end == 0) return;  // a list that goes on past the line: SW writes none
+  const Bytes names = line.Piece(first, end - first);
+  for (std::size_t from = 0; from <= names.size();) {
+    std::size_t comma = names.find(',', from);
+    if (comma == Bytes::npos) comma = names.size();
+    const Bytes name = Trimmed(names.substr(from, comma - from));
+    if (IsShellName(name)) declare(name, form.extension, bare);
+    from = comma + 1;
+  }
+}
+
+}  // namespace
+
+// Looks at the line as it goes out, a line that SW split joined again, so that a command
+// split over two lines is seen whole; a line that is joined to the next one is seen again
+// there, and a second fallback line for the same name does nothing. The walk jumps from
+// backslash to backslash and stops at the comment, as TeX reads the line: a backslash and
+// the byte after it go together, so a percent sign after a backslash starts no comment,
+// and a backslash after one no command.
+void Exporter::DeclareShellFallbacks() {
+  if (!KeepOptions || past_preamble_) return;
+  std::size_t comment = OutLine.Find('%');
+  for (std::size_t pos = OutLine.Find('\\'); pos != 0; pos = OutLine.Find('\\', pos + 2)) {
+    if (comment != 0 && comment < pos) return;
+    if (comment == pos + 1) comment = OutLine.Find('%', pos + 2);
+    if (!kCommandStart[OutLine.At(pos + 1)]) continue;
+    if (OutLine.HasAt(pos, kBeginDocument)) {
+      past_preamble_ = true;
+      return;
+    }
+    for (const ShellForm& form : kShellForms) {
+      const std::size_t after = pos + form.command.size();
+      if (OutLine.HasAt(pos, form.command) && !IsAsciiLetter(OutLine.At(after)))
+        ForEachShell(OutLine, form, after, [this](Bytes name, std::string_view ext, bool bare) {
+          WriteShellFallback(name, ext, bare);
+        });
+    }
+  }
+}
+
+void Exporter::WriteShellFallback(Bytes name, std::string_view extension, bool bare) {
+  dos::ShortString<kFallbackSize> line;
+  auto file = [&] {
+    line.Append(name);
+    line.Append(dos::AsBytes(extension));
+  };
+  line.Append(dos::AsBytes(kCheck));
+  file();
+  line.Append(dos::AsBytes(kLoad));
+  line.Append(dos::AsBytes(bare ? kDeclareInput : kDeclare));
+  file();
+  line.Append(dos::AsBytes(kEnd));
+  WriteLine(line);
+}
+
+}  // namespace cyrout

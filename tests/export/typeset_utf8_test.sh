@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# A UTF-8 paper in the shape that cyrout --utf8 writes, typeset by one TeX engine with the
+# support files of tex/ on TeX's search path, in both of cyrout's forms: the paper's own
+# preamble with its support line "\input tcilatex-utf8", and a replaced preamble
+# (\documentclass + \usepackage{cyrutf8}), which must not put LaTeX into its 2.09 mode.
+# Each must give back the paper's Russian words and its punctuation characters.
+#
+#   typeset_utf8_test.sh ENGINE TEXDIR PAPER.tex EXPECTED.txt
+#
+# ENGINE is pdflatex, xelatex or lualatex. EXPECTED.txt is UTF-8: lines that begin with "#"
+# are comments, those with "!" hold the words of the paper's comments, which must not be
+# typeset, the line with "=" the punctuation characters, the others the Russian words in
+# their reading order (LaTeX's own words, such as a caption's name, may stand between
+# them). Exits 77 (skipped) where the engine, its fonts or poppler are missing.
+set -euo pipefail
+
+absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+engine=$1 texdir=$(absolute "$2") paper=$(absolute "$3") expected=$(absolute "$4")
+skip=77
+
+skip_for() {
+  echo "SKIPPED: $1 (Debian: $2)"
+  exit $skip
+}
+case $engine in
+  pdflatex) package=texlive-latex-base ;;
+  xelatex) package=texlive-xetex ;;
+  lualatex) package=texlive-luatex ;;
+  *) echo "unknown engine $engine" >&2 && exit 2 ;;
+esac
+command -v "$engine" >/dev/null || skip_for "$engine not installed" $package
+command -v kpsewhich >/dev/null || skip_for "kpsewhich not installed" texlive-latex-base
+command -v pdftotext >/dev/null || skip_for "pdftotext not installed" poppler-utils
+for file in cmap.sty amsmath.sty amssymb.sty graphicx.sty; do
+  kpsewhich "$file" >/dev/null || skip_for "$file not found" "texlive-latex-recommended"
+done
+if [ "$engine" = pdflatex ]; then
+  for file in t2aenc.def t2aenc.dfu t2acmr.fd; do
+    kpsewhich "$file" >/dev/null || skip_for "$file not found" texlive-lang-cyrillic
+  done
+else
+  kpsewhich fontspec.sty >/dev/null || skip_for "fontspec.sty not found" texlive-latex-recommended
+  command -v fc-list >/dev/null || skip_for "fc-list not installed" fontconfig
+  fc-list ':family=CMU Serif' | grep -q . || skip_for "the font CMU Serif is not installed" fonts-cmu
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/cyrout-utf8.XXXXXX")
+keep=0
+trap '[ $keep = 1 ] || rm -rf "$work"' EXIT
+form=""
+fail() {
+  keep=1
+  echo "FAILED ($(basename "$paper"), $engine, $form): $*" >&2
+  echo "(files kept in $work)" >&2
+  exit 1
+}
+cd "$work"
+
+# Russian words, one to a line: runs of the UTF-8 letters А..я and Ё, ё (D0 81, D1 91),
+# taken byte by byte so that no UTF-8 locale is needed. A word hyphenated at a line end is
+# one word: lines without a Russian letter go first, so that a formula's lines between the
+# halves do not count.
+cyrillic=$'(\xd0[\x81\x90-\xbf]|\xd1[\x80-\x8f\x91])+'
+russian_words() {
+  { LC_ALL=C grep -aE "$cyrillic" || true; } | sed -e ':a' -e '/-$/{N;s/-\n[[:space:]]*//;ba}' |
+    { LC_ALL=C grep -aoE "$cyrillic" || true; }
+}
+grep -v '^[#!=]' "$expected" | russian_words >expected.words
+{ grep '^!' "$expected" || true; } | russian_words | LC_ALL=C sort -u >hidden.words
+read -r -a punctuation <<<"$(sed -n 's/^= *//p' "$expected")"
+[ -s expected.words ] || fail "no Russian words in $expected"
+[ ${#punctuation[@]} -gt 0 ] || fail "no punctuation line in $expected"
+
+# The paper's own preamble, and the preamble that cyrout puts in its place: the lines up
+# to "\begin{document}" give way to two.
+cp "$paper" kept.tex
+{
+  printf '%s\n' '\documentclass[12pt,thmsa]{sw20jart}' '\usepackage{cyrutf8}'
+  sed -n '/^\\begin{document}/,$p' "$paper"
+} >replaced.tex
+for picture in "${paper%.tex}"-*.png; do
+  [ -e "$picture" ] && cp "$picture" .
+done
+
+for form in kept replaced; do
+  status=0
+  TEXINPUTS="$texdir:" max_print_line=1000 "$engine" -halt-on-error -interaction=nonstopmode \
+    $form.tex >$form.out 2>&1 || status=$?
+  if [ $status != 0 ] || [ ! -s $form.pdf ]; then
+    grep -a -A3 '^!' $form.log >&2 || true
+    fail "$engine exited with $status"
+  fi
+  # Errors that nonstopmode would have typeset past, characters that no font had, and
+  # LaTeX's old mode, which a \documentclass paper never enters.
+  for error in 'Undefined control sequence' 'LaTeX Error' 'Missing character' \
+    'COMPATIBILITY MODE'; do
+    ! grep -aq "$error" $form.log || fail "the log says \"$error\": $(grep -a -m1 "$error" $form.log)"
+  done
+  pdftotext -enc UTF-8 $form.pdf $form.txt
+  russian_words <$form.txt >$form.words
+
+  shown=$(LC_ALL=C sort -u $form.words | LC_ALL=C comm -12 - hidden.words | head -n 5 | tr '\n' ' ')
+  [ -z "$shown" ] || fail "words of the paper's comments are typeset: $shown"
+  # The first expected word that the typeset words, read on from the last match, lack.
+  missing=$(awk 'NR == FNR { want[++n] = $0; next }
+                 i < n && $0 == want[i + 1] { i++ }
+                 END { if (i < n) printf "%d %s", i + 1, want[i + 1] }' \
+    expected.words $form.words)
+  [ -z "$missing" ] || fail "expected word ${missing%% *} of $(wc -l <expected.words)," \
+    "\"${missing#* }\", is not in the typeset text after the words before it"
+  for character in "${punctuation[@]}"; do
+    # pdflatex's fonts have no ellipsis: LaTeX sets it as three spaced full stops.
+    if [ "$engine" = pdflatex ] && [ "$character" = … ]; then character='. . .'; fi
+    grep -qF "$character" $form.txt || fail "\"$character\" is not in the typeset text"
+  done
+done
+echo "PASSED: $(wc -l <expected.words) Russian words and ${#punctuation[@]} punctuation" \
+  "characters came back from the typeset PDF ($(basename "$paper"), $engine, both preambles)"
