@@ -33,7 +33,7 @@ std::string_view Failed(Op op) {
 // The file a line names: the name quoted as given, or the standard stream it reads or
 // writes.
 std::string FileWords(Op op, std::string_view file) {
-  if (!file.empty()) return "'" + std::string(file) + "'";
+  if (!file.empty()) return std::string(1, '\'').append(file).append(1, '\'');
   return op == Op::kOpen || op == Op::kRead || op == Op::kEndTest ? "standard input"
                                                                    : "standard output";
 }
@@ -79,7 +79,7 @@ void FileError(Op op, std::string_view file, int os_error) {
   std::string name(file);
   int code = DosError(os_error, op, name.empty() ? nullptr : name.c_str());
   std::string reason = SystemReason(os_error);
-  if (os_error == kDiskFull) reason = "disk full (" + reason + ")";
+  if (os_error == kDiskFull) reason = std::string("disk full (").append(reason).append(")");
   FileError(op, file, code, reason);
 }
 
