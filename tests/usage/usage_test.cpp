@@ -126,9 +126,9 @@ struct Program {
 };
 
 const Program kPrograms[] = {
-    {"cyrout", CYROUT_PATH, "usage: cyrout file [style | ?] [y]\n", "output.tex", false,
-     "\r\nx\r\n"},
-    {"cyrin", CYRIN_PATH, "usage: cyrin [file]\n", "sw", true, "x\r\n"},
+    {"cyrout", CYROUT_PATH, "usage: cyrout [-q] [-o output] file [style | ?] [y]\n", "output.tex",
+     false, "\r\nx\r\n"},
+    {"cyrin", CYRIN_PATH, "usage: cyrin [-q] [-o output] [file]\n", "sw", true, "x\r\n"},
 };
 
 enum class Answer { kUsage, kHelp, kVersion, kRun };
@@ -141,13 +141,17 @@ struct Case {
 };
 
 const Case kCases[] = {
-    // Parameter 1 empty on a terminal: the usage and exit code 2, nothing waits.
+    // Parameter 1 empty on a terminal: the usage and its exit code, nothing waits.
     {"NoParameterOnTerminal", {}, Input::kTerminal, Answer::kUsage},
     {"EmptyParameterOnTerminal", {"", "x"}, Input::kTerminal, Answer::kUsage},
     {"Help", {"--help"}, Input::kTerminal, Answer::kHelp},
     {"ShortHelp", {"-h"}, Input::kTerminal, Answer::kHelp},
     {"HelpFromPipe", {"--help", "more"}, Input::kPipe, Answer::kHelp},
     {"Version", {"--version"}, Input::kTerminal, Answer::kVersion},
+    // Options come before the file, in any order; --help goes before --version.
+    {"HelpAfterOptions", {"-q", "-o", "x.tex", "--help"}, Input::kTerminal, Answer::kHelp},
+    {"HelpWinsOverVersion", {"-o", "x.tex", "--version", "-h"}, Input::kPipe, Answer::kHelp},
+    {"OptionsOnlyOnTerminal", {"-q", "-o", "x.tex"}, Input::kTerminal, Answer::kUsage},
     // Standard input from a file or a pipe still makes a run, as before.
     {"NoParameterFromFile", {}, Input::kFile, Answer::kRun},
     {"NoParameterFromPipe", {}, Input::kPipe, Answer::kRun},
@@ -167,7 +171,7 @@ TEST_P(BeforeRun, Answers) {
   after.erase("input.tex"), before.erase("input.tex");
   switch (c.answer) {
     case Answer::kUsage:
-      EXPECT_EQ(o.exit_code, 2);
+      EXPECT_EQ(o.exit_code, 64);
       EXPECT_EQ(o.err, program.usage);
       EXPECT_EQ(o.out, "");
       break;
@@ -180,6 +184,19 @@ TEST_P(BeforeRun, Answers) {
       EXPECT_EQ(o.out.substr(o.out.size() - tail.size()), tail);
       std::string summary = o.out.substr(program.usage.size() + 1);
       EXPECT_EQ(summary.rfind(std::string(program.name) + " reads ", 0), 0u) << summary;
+      // The lists from the manual: every option, and for cyrout what "?" and "y" do.
+      for (const char* entry : {"\nArguments:\n  file ", "\nOptions:\n  -o output   Write ",
+                                "\n  -q          Show no screen", "\n  --help, -h  ",
+                                "\n  --version   "})
+        EXPECT_NE(summary.find(entry), std::string::npos) << entry << " in " << summary;
+      if (std::string(program.name) == "cyrout") {
+        EXPECT_NE(summary.find("\n  ?           Keep the document's preamble"), std::string::npos)
+            << summary;
+        EXPECT_NE(summary.find("\n  y           Keep the document's options"), std::string::npos)
+            << summary;
+      }
+      for (std::size_t at = 0, end; (end = summary.find('\n', at)) != summary.npos; at = end + 1)
+        EXPECT_LE(end - at, 72u) << "a line too long: " << summary.substr(at, end - at);
       // Plain text: nothing of the manual's markup is left.
       for (const char* markup : {"\\f", "\\e", "\\(", "\n.", "\\&"})
         EXPECT_EQ(summary.find(markup), std::string::npos) << markup << " in " << summary;
