@@ -17,10 +17,8 @@ struct OptionRow {
 };
 
 constexpr OptionRow kOptions[] = {
-    {"--help", &Options::help, nullptr, {}},
-    {"-h", &Options::help, nullptr, {}},
-    {"--version", &Options::version, nullptr, {}},
-    {"-q", &Options::quiet, nullptr, {}},
+    {"--help", &Options::help, nullptr, {}},          {"-h", &Options::help, nullptr, {}},
+    {"--version", &Options::version, nullptr, {}},    {"-q", &Options::quiet, nullptr, {}},
     {"-o", nullptr, &Options::output, "a file name"},
 };
 

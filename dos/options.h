@@ -11,9 +11,9 @@
 namespace dos {
 
 struct Options {
-  bool help = false;     // --help, -h: the usage and what the arguments mean
-  bool version = false;  // --version
-  bool quiet = false;    // -q: no screen at all
+  bool help = false;                       // --help, -h: the usage and what the arguments mean
+  bool version = false;                    // --version
+  bool quiet = false;                      // -q: no screen at all
   std::optional<std::string_view> output;  // -o FILE, in place of the usual output; "-" is
                                            // the standard output
 };

@@ -35,7 +35,7 @@ std::string_view Failed(Op op) {
 std::string FileWords(Op op, std::string_view file) {
   if (!file.empty()) return std::string(1, '\'').append(file).append(1, '\'');
   return op == Op::kOpen || op == Op::kRead || op == Op::kEndTest ? "standard input"
-                                                                   : "standard output";
+                                                                  : "standard output";
 }
 
 void RunStopHooks(bool breaking) {

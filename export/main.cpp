@@ -18,8 +18,8 @@
 namespace {
 
 constexpr std::string_view kDefaultOutput = "output.tex";
-constexpr dos::ProgramHelp kHelp{help::kProgram, help::kVersion, help::kUsage,
-                                 help::kSummary,  help::kArguments, help::kOptions};
+constexpr dos::ProgramHelp kHelp{help::kProgram, help::kVersion,   help::kUsage,
+                                 help::kSummary, help::kArguments, help::kOptions};
 
 // Static: the file buffers are large, and they live for the whole run anyway.
 dos::DiskFile input, output;
@@ -44,8 +44,9 @@ std::optional<std::string> StyleProblem(const dos::CommandLine& params) {
     return std::nullopt;
   std::string meant = style == "y" ? "? y" : "{" + std::string(style) + "}";
   if (style != "y" && !keep.empty()) meant += " " + ShellWord(keep);
-  return "style '" + std::string(style) + "' must be ? or begin with [ or {; did you mean: " +
-         std::string(help::kProgram) + " " + ShellWord(params.Param(1)) + " " + meant;
+  return "style '" + std::string(style) +
+         "' must be ? or begin with [ or {; did you mean: " + std::string(help::kProgram) + " " +
+         ShellWord(params.Param(1)) + " " + meant;
 }
 
 }  // namespace

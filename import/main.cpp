@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr dos::ProgramHelp kHelp{help::kProgram, help::kVersion, help::kUsage,
-                                 help::kSummary,  help::kArguments, help::kOptions};
+constexpr dos::ProgramHelp kHelp{help::kProgram, help::kVersion,   help::kUsage,
+                                 help::kSummary, help::kArguments, help::kOptions};
 
 class DiskFiles final : public cyrin::FileOpener {
  public:

@@ -42,8 +42,10 @@ std::string Drain(int fd) {
   return s;
 }
 
+// With stdout_on_terminal the standard output is the terminal too, and what the program
+// writes there is in terminal.
 Outcome RunWith(const std::string& program, const std::vector<std::string>& args,
-                const fs::path& dir, Input input) {
+                const fs::path& dir, Input input, bool stdout_on_terminal = false) {
   Outcome o;
   int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return o;
@@ -69,7 +71,7 @@ Outcome RunWith(const std::string& program, const std::vector<std::string>& args
              : input == Input::kFile   ? open("input.tex", O_RDONLY)
                                        : feed[0];
     dup2(in, 0);
-    dup2(out[1], 1);
+    dup2(stdout_on_terminal ? tty : out[1], 1);
     dup2(err[1], 2);
     for (int fd = 3; fd < 1024; ++fd) close(fd);
     execv(program.c_str(), argv.data());
@@ -185,9 +187,9 @@ TEST_P(BeforeRun, Answers) {
       std::string summary = o.out.substr(program.usage.size() + 1);
       EXPECT_EQ(summary.rfind(std::string(program.name) + " reads ", 0), 0u) << summary;
       // The lists from the manual: every option, and for cyrout what "?" and "y" do.
-      for (const char* entry : {"\nArguments:\n  file ", "\nOptions:\n  -o output   Write ",
-                                "\n  -q          Show no screen", "\n  --help, -h  ",
-                                "\n  --version   "})
+      for (const char* entry :
+           {"\nArguments:\n  file ", "\nOptions:\n  -o output   Write ",
+            "\n  -q          Show no screen", "\n  --help, -h  ", "\n  --version   "})
         EXPECT_NE(summary.find(entry), std::string::npos) << entry << " in " << summary;
       if (std::string(program.name) == "cyrout") {
         EXPECT_NE(summary.find("\n  ?           Keep the document's preamble"), std::string::npos)
@@ -244,6 +246,47 @@ TEST(BeforeRun, FileNamedLikeTheQuestionIsConverted) {
       EXPECT_EQ(o.out, "") << program.name << " " << name;
       std::string output = program.named_after_input ? cyrin_output : program.output;
       EXPECT_EQ(ReadFile(dir / output), program.converted) << program.name << " " << name;
+    }
+  }
+}
+
+// With -o - the standard output holds the converted text and nothing else: the screen goes
+// to the terminal where that is another file, and nowhere where the standard output is the
+// terminal itself; -q shows no screen anywhere.
+TEST(BeforeRun, StandardOutputHoldsOnlyTheOutput) {
+  struct Row {
+    std::vector<std::string> args;
+    bool stdout_on_terminal;
+    bool screen;  // the screen is drawn on the terminal
+  };
+  const Row kRows[] = {
+      {{"-o", "-", "input.tex", "?"}, false, true},
+      {{"-q", "-o", "-", "input.tex", "?"}, false, false},
+      {{"-o", "-", "-q", "input.tex", "?"}, false, false},
+      {{"-o", "-", "input.tex", "?"}, true, false},
+  };
+  for (const Program& program : kPrograms) {
+    // "a\r\n", the runner's input.tex, converted.
+    std::string converted = std::string(program.name) == "cyrout" ? "\r\na\r\n" : "a\r\n";
+    for (const Row& row : kRows) {
+      std::string what = std::string(program.name) + " " + testing::PrintToString(row.args) +
+                         (row.stdout_on_terminal ? " to the terminal" : "");
+      TempDir dir;
+      Outcome o = RunWith(program.path, row.args, dir.path(), Input::kFile, row.stdout_on_terminal);
+      EXPECT_EQ(o.exit_code, 0) << what;
+      EXPECT_EQ(o.err, "") << what;
+      if (row.stdout_on_terminal) {
+        // The terminal turns each line feed into CR LF.
+        std::string shown;
+        for (char c : converted) shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        EXPECT_EQ(o.terminal, shown) << what;
+      } else {
+        EXPECT_EQ(o.out, converted) << what;
+        EXPECT_EQ(o.terminal.find("\x1b[2J") != std::string::npos, row.screen)
+            << what << ": " << testing::PrintToString(o.terminal);
+      }
+      auto files = Listing(dir.path());
+      EXPECT_EQ(files.size(), 1u) << what << ": nothing but the input";
     }
   }
 }
