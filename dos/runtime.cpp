@@ -71,7 +71,7 @@ void RunError(int code, Op op) {
 void FileError(Op op, std::string_view file, int code, std::string_view reason) {
   std::string line(program_name);
   line.append(": ").append(Failed(op)).append(" ").append(FileWords(op, file));
-  line.append(": ").append(reason).append("\n");
+  line.append(": ").append(reason).append(kErrorLineEnd);
   Stop(code, op, line);
 }
 

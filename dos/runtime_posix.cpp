@@ -18,6 +18,7 @@ namespace dos {
 
 extern const int kInterrupted = EINTR;
 extern const int kDiskFull = ENOSPC;
+extern const char kErrorLineEnd[] = "\n";
 
 namespace {
 

@@ -12,6 +12,7 @@ namespace dos {
 // Bit 29 marks an application's own error codes, so no system error equals this one.
 extern const int kInterrupted = 0x20000000;
 extern const int kDiskFull = ERROR_DISK_FULL;
+extern const char kErrorLineEnd[] = "\r\n";
 
 namespace {
 
