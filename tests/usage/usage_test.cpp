@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,53 @@ TEST(BeforeRun, StandardOutputHoldsOnlyTheOutput) {
   }
 }
 
+// The options before the file, walked over the one table: what each sets, where the
+// parameters begin, and the command lines that cannot be used. (A file of an option's
+// name is the program tests' case: it needs the file in the current directory.)
+TEST(ParseCommandLine, TakesOptionsBeforeTheFile) {
+  struct Row {
+    std::vector<std::string> args;
+    bool help, version, quiet;
+    std::optional<std::string> output;
+    std::vector<std::string> params;  // parameters 1 to 3
+    std::string error;
+  };
+  const Row kRows[] = {
+      {{}, false, false, false, std::nullopt, {"", "", ""}, ""},
+      {{"f.tex", "-q", "-o"}, false, false, false, std::nullopt, {"f.tex", "-q", "-o"}, ""},
+      {{"-q", "-o", "x", "f", "?"}, false, false, true, "x", {"f", "?", ""}, ""},
+      {{"-o", "-", "-q", "f"}, false, false, true, "-", {"f", "", ""}, ""},
+      // A value is the next argument, whatever it looks like.
+      {{"-o", "-q", "f"}, false, false, false, "-q", {"f", "", ""}, ""},
+      {{"-h", "--version", "f"}, true, true, false, std::nullopt, {"f", "", ""}, ""},
+      // Only the table's names are options: the rest are files, as "--Help" always was.
+      {{"-x", "-q"}, false, false, false, std::nullopt, {"-x", "-q", ""}, ""},
+      {{"--quiet"}, false, false, false, std::nullopt, {"--quiet", "", ""}, ""},
+      {{"-q", "-o"}, false, false, true, std::nullopt, {}, "-o needs a file name"},
+      {{"-o", "", "f"}, false, false, false, std::nullopt, {}, "-o needs a file name"},
+      {{"-o", "a", "-o", "b", "f"}, false, false, false, "a", {}, "-o is given twice"},
+  };
+  for (const Row& row : kRows) {
+    std::vector<std::string> argv_strings{"prog"};
+    argv_strings.insert(argv_strings.end(), row.args.begin(), row.args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_strings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    dos::ParsedCommandLine p =
+        dos::ParseCommandLine(dos::CommandLine(static_cast<int>(argv_strings.size()), argv.data()));
+    std::string what = testing::PrintToString(row.args);
+    EXPECT_EQ(p.error, row.error) << what;
+    EXPECT_EQ(p.options.help, row.help) << what;
+    EXPECT_EQ(p.options.version, row.version) << what;
+    EXPECT_EQ(p.options.quiet, row.quiet) << what;
+    EXPECT_EQ(p.options.output ? std::optional<std::string>(*p.options.output) : std::nullopt,
+              row.output)
+        << what;
+    for (std::size_t n = 0; n < row.params.size(); ++n)
+      EXPECT_EQ(p.params.Param(static_cast<int>(n) + 1), row.params[n]) << what << " " << n + 1;
+  }
+}
+
 // Width counts letters, not bytes; a word is never split; every line ends in a line feed.
 TEST(WrapText, BreaksBetweenWordsAtTheWidth) {
   struct Wrap {
@@ -308,6 +356,9 @@ TEST(WrapText, BreaksBetweenWordsAtTheWidth) {
       {"a verylongword b", 4, "a\nverylongword\nb\n"},
   };
   for (const Wrap& w : kWraps) EXPECT_EQ(dos::WrapText(w.text, w.width), w.lines) << w.text;
+  // An indent counts on every line, and begins the lines after the first.
+  EXPECT_EQ(dos::WrapText("one two three", 12, 4), "one two\n    three\n");
+  EXPECT_EQ(dos::WrapText("абвгд ежзий", 14, 4), "абвгд\n    ежзий\n");
 }
 
 }  // namespace
