@@ -37,16 +37,20 @@ std::string ShellWord(std::string_view word) {
 // Parameter 2 is a style only where it is "?" or begins with a bracket or a brace: a bare
 // word would follow "\documentstyle" as it stands and give a preamble that cannot typeset,
 // and a lone "y" is the option letter one place too early. Gives the line that says so,
-// with the command that was probably meant.
-std::optional<std::string> StyleProblem(const dos::CommandLine& params) {
+// with the command that was probably meant: the options as given, the file, and the
+// parameters put right.
+std::optional<std::string> StyleProblem(const dos::CommandLine& args,
+                                        const dos::CommandLine& params) {
   std::string_view style = params.Param(2), keep = params.Param(3);
   if (style.empty() || style == "?" || style.front() == '[' || style.front() == '{')
     return std::nullopt;
-  std::string meant = style == "y" ? "? y" : "{" + std::string(style) + "}";
+  std::string meant(help::kProgram);
+  for (int n = 1; n <= args.Count() - params.Count(); ++n) meant += " " + ShellWord(args.Param(n));
+  meant += " " + ShellWord(params.Param(1));
+  meant += style == "y" ? " ? y" : " {" + std::string(style) + "}";
   if (style != "y" && !keep.empty()) meant += " " + ShellWord(keep);
   return "style '" + std::string(style) +
-         "' must be ? or begin with [ or {; did you mean: " + std::string(help::kProgram) + " " +
-         ShellWord(params.Param(1)) + " " + meant;
+         "' must be ? or begin with [ or {; did you mean: " + meant;
 }
 
 }  // namespace
@@ -55,10 +59,11 @@ int main(int argc, char** argv) {
   dos::InstallBreakHandler();
   dos::SetProgramName(help::kProgram);
   // Before the screen: these answers leave the terminal as it is.
-  dos::StartUp start = dos::AnswerBeforeRun(dos::CommandLine(argc, argv), kHelp);
+  const dos::CommandLine command_line(argc, argv);
+  dos::StartUp start = dos::AnswerBeforeRun(command_line, kHelp);
   if (start.exit_code) return *start.exit_code;
   const dos::CommandLine& args = start.params;
-  if (auto problem = StyleProblem(args)) return dos::UsageError(kHelp, *problem);
+  if (auto problem = StyleProblem(command_line, args)) return dos::UsageError(kHelp, *problem);
   // Without a style the preamble stays: "\documentstyle" alone could not typeset.
   std::string_view style = args.Param(2).empty() ? "?" : args.Param(2);
   std::string_view out_name = start.options.output.value_or(kDefaultOutput);
