@@ -1,8 +1,6 @@
 // The options before the file: one table for both filters, walked once.
 #include "options.h"
 
-#include <iterator>
-
 namespace dos {
 namespace {
 
@@ -16,11 +14,15 @@ struct OptionRow {
   std::string_view value_name;
 };
 
+// clang-format off
 constexpr OptionRow kOptions[] = {
-    {"--help", &Options::help, nullptr, {}},          {"-h", &Options::help, nullptr, {}},
-    {"--version", &Options::version, nullptr, {}},    {"-q", &Options::quiet, nullptr, {}},
-    {"-o", nullptr, &Options::output, "a file name"},
+    {"--help",    &Options::help,    nullptr,          {}},
+    {"-h",        &Options::help,    nullptr,          {}},
+    {"--version", &Options::version, nullptr,          {}},
+    {"-q",        &Options::quiet,   nullptr,          {}},
+    {"-o",        nullptr,           &Options::output, "a file name"},
 };
+// clang-format on
 
 constexpr bool RowsWellFormed() {
   for (const OptionRow& row : kOptions) {
