@@ -12,6 +12,13 @@ class CommandLine {
   std::string_view Param(int n) const {
     return n >= 1 && n < argc_ && argv_[n] ? std::string_view(argv_[n]) : std::string_view();
   }
+  // The number of parameters.
+  int Count() const { return argc_ > 1 ? argc_ - 1 : 0; }
+  // The parameters after the first n: parameter n + 1 becomes parameter 1.
+  CommandLine After(int n) const {
+    n = n < Count() ? n : Count();
+    return CommandLine(argc_ - n, argv_ + n);
+  }
 
  private:
   int argc_;

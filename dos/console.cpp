@@ -5,6 +5,12 @@
 
 namespace dos {
 
+Console& RunScreen(bool quiet, bool output_to_standard_output) {
+  static NullScreen none;
+  if (quiet || (output_to_standard_output && ScreenIsStandardOutput())) return none;
+  return Screen();
+}
+
 void Console::WriteNumber(long long n) {
   char digits[24];
   int len = std::snprintf(digits, sizeof digits, "%lld", n);

@@ -46,6 +46,8 @@ class Console {
 // The screen of this process: the controlling terminal, or nothing when there is none.
 // It restores the terminal's colours at every end of the program.
 Console& Screen();
+// True when the standard output is the screen's own terminal.
+bool ScreenIsStandardOutput();
 
 // A screen in memory, for tests: 80 x 25 cells of a byte and a colour, with the cursor
 // wrapping at the right edge and the screen scrolling at the bottom, as on DOS.
@@ -81,7 +83,8 @@ class MemoryScreen final : public Console {
   Byte color_ = kLightGrey;
 };
 
-// A screen that shows nothing, for measuring the conversion alone.
+// A screen that shows nothing, for measuring the conversion alone and for a run
+// without a screen.
 class NullScreen final : public Console {
  protected:
   void DoClear() override {}
@@ -91,5 +94,9 @@ class NullScreen final : public Console {
   void DoNewLine() override {}
   void DoShowCount(int, int, long long) override {}
 };
+
+// The screen of a run: none when asked for none, and none when the output goes to the
+// standard output and that is the screen's terminal, where the two would mix.
+Console& RunScreen(bool quiet, bool output_to_standard_output);
 
 }  // namespace dos

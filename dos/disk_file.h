@@ -1,6 +1,7 @@
 // Files of this platform by name, as the text files' byte source and sink.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "text_file.h"
@@ -25,9 +26,11 @@ class DiskFile final : public ByteSource, public ByteSink {
   // Opens name for reading; an empty name is the standard input. Stops the run on failure.
   void OpenRead(std::string_view name);
   // Creates name anew, replacing a file of that name; an empty name is the standard output.
-  // When the name leads to the very file that guard reads, nothing is created and the run
-  // stops with error 005: creating it would destroy the input. Stops the run on failure.
+  // When the name (or the standard output) leads to the very file that guard reads,
+  // nothing is created and the run stops with error 005: writing it would destroy the
+  // input. Stops the run on failure.
   void Create(std::string_view name, const DiskFile* guard);
+  std::string_view Name() const override { return name_; }
 
   long Read(Byte* buf, std::size_t n) override;
   long Write(const Byte* buf, std::size_t n) override;
@@ -45,6 +48,7 @@ class DiskFile final : public ByteSource, public ByteSink {
   long long kept_ = -1;    // the temporary file that takes what is read while remembering
   long long replay_ = -1;  // the temporary file, read back after Rewind
   bool pipe_ = false;      // a pipe or a FIFO, which takes a short write whole or not at all
+  std::string name_;       // as given, for the error lines
 };
 
 }  // namespace dos

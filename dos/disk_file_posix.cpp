@@ -39,10 +39,17 @@ bool IsPipe(int fd) {
 }
 
 // A directory is no text file, whether it is named or handed over as standard input.
-void RefuseDirectory(int fd) {
+void RefuseDirectory(int fd, std::string_view name) {
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) RunError(5, Op::kOpen);
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) FileError(Op::kOpen, name, EISDIR);
 }
+
+// The input itself, reached by another name or as the standard output.
+bool SameFile(const struct stat& in, const struct stat& out) {
+  return in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
+constexpr std::string_view kIsInput = "it is the input file itself";
 
 // A failed write ends the output. A short write before it (a file-size limit, a quota in
 // bytes) may have put part of a block on the disk, where only complete blocks belong.
@@ -83,31 +90,34 @@ DiskFile::~DiskFile() {
 
 void DiskFile::OpenRead(std::string_view name) {
   if (name.empty()) {
-    RefuseDirectory(STDIN_FILENO);
+    RefuseDirectory(STDIN_FILENO, name);
     handle_ = STDIN_FILENO;
     return;
   }
-  std::string path(name);
-  int fd = OpenFile(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RunError(DosError(errno, Op::kOpen, path.c_str()), Op::kOpen);
-  RefuseDirectory(fd);
+  name_ = name;
+  int fd = OpenFile(name_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) FileError(Op::kOpen, name_, errno);
+  RefuseDirectory(fd, name_);
   handle_ = fd;
   owned_ = true;
 }
 
 void DiskFile::Create(std::string_view name, const DiskFile* guard) {
+  name_ = name;
+  struct stat in, out;
+  bool guarded = guard && guard->handle_ >= 0 && ::fstat(Fd(guard->handle_), &in) == 0;
   if (name.empty()) {
+    // A regular file only: a terminal or a pipe may well be both.
+    if (guarded && ::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode) && SameFile(in, out))
+      FileError(Op::kCreate, name_, 5, kIsInput);
     handle_ = STDOUT_FILENO;
     pipe_ = IsPipe(STDOUT_FILENO);
     return;
   }
-  std::string path(name);
-  struct stat in, out;
-  if (guard && guard->handle_ >= 0 && ::fstat(static_cast<int>(guard->handle_), &in) == 0 &&
-      ::stat(path.c_str(), &out) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
-    RunError(5, Op::kCreate);
-  int fd = OpenFile(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) RunError(DosError(errno, Op::kCreate, path.c_str()), Op::kCreate);
+  if (guarded && ::stat(name_.c_str(), &out) == 0 && SameFile(in, out))
+    FileError(Op::kCreate, name_, 5, kIsInput);
+  int fd = OpenFile(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) FileError(Op::kCreate, name_, errno);
   handle_ = fd;
   owned_ = true;
   pipe_ = IsPipe(fd);

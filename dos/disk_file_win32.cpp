@@ -24,20 +24,25 @@ bool Valid(long long bits) {
 }
 
 // A file is known by its volume and its index on it, whatever the names or links that
-// lead to it.
-bool SameFile(HANDLE open, const std::string& path) {
+// lead to it. A console or a pipe has neither, and is never the input.
+bool SameFile(HANDLE open, HANDLE other) {
   BY_HANDLE_FILE_INFORMATION a, b;
-  if (!GetFileInformationByHandle(open, &a)) return false;  // a console or a pipe
+  return GetFileInformationByHandle(open, &a) && GetFileInformationByHandle(other, &b) &&
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+bool SameFile(HANDLE open, const std::string& path) {
   HANDLE h = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  bool same = GetFileInformationByHandle(h, &b) &&
-              a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-              a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  bool same = SameFile(open, h);
   CloseHandle(h);
   return same;
 }
+
+constexpr std::string_view kIsInput = "it is the input file itself";
 
 // A failed write ends the output. A short write before it may have put part of a block on
 // the disk, where only complete blocks belong.
@@ -85,30 +90,32 @@ void DiskFile::OpenRead(std::string_view name) {
     handle_ = Bits(GetStdHandle(STD_INPUT_HANDLE));
     return;
   }
-  std::string path(name);
+  name_ = name;
   // Others may go on reading and writing it, as on the other platforms. A directory is
   // refused here with "access denied".
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ,
+  HANDLE h = CreateFileA(name_.c_str(), GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE)
-    RunError(DosError(static_cast<int>(GetLastError()), Op::kOpen), Op::kOpen);
+  if (h == INVALID_HANDLE_VALUE) FileError(Op::kOpen, name_, static_cast<int>(GetLastError()));
   handle_ = Bits(h);
   owned_ = true;
 }
 
 void DiskFile::Create(std::string_view name, const DiskFile* guard) {
+  name_ = name;
+  bool guarded = guard && Valid(guard->handle_);
   if (name.empty()) {
-    handle_ = Bits(GetStdHandle(STD_OUTPUT_HANDLE));
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (guarded && SameFile(Handle(guard->handle_), out))
+      FileError(Op::kCreate, name_, 5, kIsInput);
+    handle_ = Bits(out);
     return;
   }
-  std::string path(name);
-  if (guard && Valid(guard->handle_) && SameFile(Handle(guard->handle_), path))
-    RunError(5, Op::kCreate);
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+  if (guarded && SameFile(Handle(guard->handle_), name_))
+    FileError(Op::kCreate, name_, 5, kIsInput);
+  HANDLE h = CreateFileA(name_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE)
-    RunError(DosError(static_cast<int>(GetLastError()), Op::kCreate), Op::kCreate);
+  if (h == INVALID_HANDLE_VALUE) FileError(Op::kCreate, name_, static_cast<int>(GetLastError()));
   handle_ = Bits(h);
   owned_ = true;
 }

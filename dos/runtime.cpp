@@ -4,6 +4,8 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <iterator>
+#include <string>
 
 #include "runtime_platform.h"
 
@@ -14,12 +16,46 @@ volatile sig_atomic_t breaks = 0;  // Ctrl-Breaks noticed
 StopHook* hooks = nullptr;
 int open_waits = 0;
 void (*input_wait_hook)() = nullptr;
+std::string_view program_name = "cyr";
+bool report_on_error_stream = false;
+
+// What failed, by operation, in the order of Op.
+constexpr std::string_view kFailed[] = {
+    "cannot open", "cannot create", "cannot read", "cannot read", "cannot write", "cannot close",
+};
+static_assert(std::size(kFailed) == static_cast<unsigned>(Op::kClose) >> 4);
+static_assert(static_cast<unsigned>(Op::kWrite) >> 4 == 5);
+
+std::string_view Failed(Op op) {
+  return kFailed[(static_cast<unsigned>(op) >> 4) - 1];
+}
+
+// The file a line names: the name quoted as given, or the standard stream it reads or
+// writes.
+std::string FileWords(Op op, std::string_view file) {
+  if (!file.empty()) return std::string(1, '\'').append(file).append(1, '\'');
+  return op == Op::kOpen || op == Op::kRead || op == Op::kEndTest ? "standard input"
+                                                                  : "standard output";
+}
 
 void RunStopHooks(bool breaking) {
   // A hook that fails must not bring us back here.
   StopHook* h = hooks;
   hooks = nullptr;
   for (; h; h = h->next_hook) h->AtStop(breaking);
+}
+
+// The stop of a run-time error: the stop hooks first, so that the lines come below the
+// screen and after the output's complete blocks.
+[[noreturn]] void Stop(int code, Op op, std::string_view error_line) {
+  RunStopHooks(false);
+  WriteStandard(Stream::kError, error_line.data(), error_line.size());
+  char line[64];
+  int n = std::snprintf(line, sizeof line, "Runtime error %03d at 0000:%04X.\r\n", code & 0xFF,
+                        static_cast<unsigned>(op));
+  WriteStandard(report_on_error_stream ? Stream::kError : Stream::kOutput, line,
+                static_cast<std::size_t>(n));
+  ExitNow(code & 0xFF);
 }
 
 }  // namespace
@@ -29,12 +65,30 @@ void NoteBreak() {
 }
 
 void RunError(int code, Op op) {
-  RunStopHooks(false);
-  char line[64];
-  int n = std::snprintf(line, sizeof line, "Runtime error %03d at 0000:%04X.\r\n", code & 0xFF,
-                        static_cast<unsigned>(op));
-  WriteStandardOutput(line, static_cast<std::size_t>(n));
-  ExitNow(code & 0xFF);
+  Stop(code, op, {});
+}
+
+void FileError(Op op, std::string_view file, int code, std::string_view reason) {
+  std::string line(program_name);
+  line.append(": ").append(Failed(op)).append(" ").append(FileWords(op, file));
+  line.append(": ").append(reason).append(kErrorLineEnd);
+  Stop(code, op, line);
+}
+
+void FileError(Op op, std::string_view file, int os_error) {
+  std::string name(file);
+  int code = DosError(os_error, op, name.empty() ? nullptr : name.c_str());
+  std::string reason = SystemReason(os_error);
+  if (os_error == kDiskFull) reason = std::string("disk full (").append(reason).append(")");
+  FileError(op, file, code, reason);
+}
+
+void SetProgramName(std::string_view name) {
+  program_name = name;
+}
+
+void ReportOnStandardError(bool on) {
+  report_on_error_stream = on;
 }
 
 void Break() {

@@ -2,6 +2,8 @@
 // work that every stop does first (complete output blocks to disk, the screen restored).
 #pragma once
 
+#include <string_view>
+
 namespace dos {
 
 // The file operation that failed; it becomes the offset of the reported place, so that a
@@ -22,6 +24,20 @@ int DosError(int os_error, Op op, const char* name = nullptr);
 // Writes "Runtime error NNN at 0000:XXXX." and CR LF to standard output and ends the
 // program with exit code code. Output files are not closed: their partial blocks are lost.
 [[noreturn]] void RunError(int code, Op op);
+
+// A failed operation on a file: first a line on standard error that a user can act on,
+// "cyrout: cannot open 'missing.tex': No such file or directory", then the run-time
+// error report of DosError(os_error, op, file) as RunError writes it. file is the name
+// as given, or empty for the standard input or output.
+[[noreturn]] void FileError(Op op, std::string_view file, int os_error);
+// The same with the error number and the reason given, for a refusal of our own.
+[[noreturn]] void FileError(Op op, std::string_view file, int code, std::string_view reason);
+
+// The name that begins the lines on standard error.
+void SetProgramName(std::string_view name);
+// While the output is the standard output, the report goes to standard error instead:
+// it must not become part of the output.
+void ReportOnStandardError(bool on);
 
 // Ends the program after Ctrl-Break: "^C" and a new line on the screen, exit code 255.
 [[noreturn]] void Break();

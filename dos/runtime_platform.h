@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "runtime.h"
 
@@ -19,7 +20,13 @@ void NoteBreak();
 void CutWaitsShort(bool on);
 // A clock in milliseconds that only goes forward.
 long long MonotonicMs();
-void WriteStandardOutput(const char* p, std::size_t n);
+// Standard output or standard error, written at a stop.
+enum class Stream { kOutput, kError };
+void WriteStandard(Stream stream, const char* p, std::size_t n);
+// The system's words for an OS error number, such as "No such file or directory".
+std::string SystemReason(int os_error);
+// What ends a line on standard error: the platform's own, as its C library writes it.
+extern const char kErrorLineEnd[];
 [[noreturn]] void ExitNow(int code);
 
 // The DOS number for an OS error that has none of its own: a read or a write error, or

@@ -18,6 +18,7 @@ namespace dos {
 
 extern const int kInterrupted = EINTR;
 extern const int kDiskFull = ENOSPC;
+extern const char kErrorLineEnd[] = "\n";
 
 namespace {
 
@@ -119,17 +120,24 @@ long long MonotonicMs() {
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
 }
 
-// Written at a stop: a reader of standard output that takes nothing is given up.
-void WriteStandardOutput(const char* p, std::size_t n) {
+// Written at a stop: a reader that takes nothing is given up.
+void WriteStandard(Stream stream, const char* p, std::size_t n) {
+  int fd = stream == Stream::kOutput ? STDOUT_FILENO : STDERR_FILENO;
   Wait wait(Wait::kStopping);
   while (n && !wait.GiveUp()) {
-    ssize_t w = ::write(STDOUT_FILENO, p, n);
+    ssize_t w = ::write(fd, p, n);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return;
     wait.Moved();
     p += w;
     n -= static_cast<std::size_t>(w);
   }
+}
+
+// The messages of the C locale: the programs never set LC_MESSAGES, and a reason in
+// English is what a user can look up.
+std::string SystemReason(int os_error) {
+  return strerror(os_error);
 }
 
 void ExitNow(int code) {

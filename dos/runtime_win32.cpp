@@ -2,6 +2,8 @@
 // through the console's control handler, standard output and the exit itself.
 #include <windows.h>
 
+#include <string>
+
 #include "runtime.h"
 #include "runtime_platform.h"
 
@@ -10,6 +12,7 @@ namespace dos {
 // Bit 29 marks an application's own error codes, so no system error equals this one.
 extern const int kInterrupted = 0x20000000;
 extern const int kDiskFull = ERROR_DISK_FULL;
+extern const char kErrorLineEnd[] = "\r\n";
 
 namespace {
 
@@ -94,9 +97,9 @@ long long MonotonicMs() {
   return static_cast<long long>(GetTickCount64());
 }
 
-// Written at a stop: a reader of standard output that takes nothing is given up.
-void WriteStandardOutput(const char* p, std::size_t n) {
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+// Written at a stop: a reader that takes nothing is given up.
+void WriteStandard(Stream stream, const char* p, std::size_t n) {
+  HANDLE out = GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   Wait wait(Wait::kStopping);
   while (n && !wait.GiveUp()) {
     DWORD w = 0;
@@ -108,6 +111,29 @@ void WriteStandardOutput(const char* p, std::size_t n) {
     p += w;
     n -= w;
   }
+}
+
+// The system's message, in English where the system has it, else in its own language,
+// in the code page of a console that shows it or else the ANSI code page in which the file
+// names come; without the final full stop and line end, so that it ends the line.
+std::string SystemReason(int os_error) {
+  if (os_error == kInterrupted) return "Interrupted";
+  constexpr DWORD kFlags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  wchar_t text[512];
+  DWORD e = static_cast<DWORD>(os_error);
+  DWORD n = FormatMessageW(kFlags, nullptr, e, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), text,
+                           512, nullptr);
+  if (n == 0) n = FormatMessageW(kFlags, nullptr, e, 0, text, 512, nullptr);
+  while (n && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L' ' ||
+               text[n - 1] == L'.'))
+    --n;
+  if (n == 0) return "system error " + std::to_string(e);
+  DWORD mode;
+  UINT page = GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) ? GetConsoleOutputCP() : CP_ACP;
+  int size = WideCharToMultiByte(page, 0, text, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+  std::string reason(static_cast<std::size_t>(size > 0 ? size : 0), '?');
+  WideCharToMultiByte(page, 0, text, static_cast<int>(n), reason.data(), size, nullptr, nullptr);
+  return reason;
 }
 
 void ExitNow(int code) {

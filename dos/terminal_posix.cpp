@@ -230,4 +230,9 @@ Console& Screen() {
   return screen;
 }
 
+// Only the controlling terminal answers tcgetsid: another terminal is not the screen's.
+bool ScreenIsStandardOutput() {
+  return ::isatty(STDOUT_FILENO) == 1 && ::tcgetsid(STDOUT_FILENO) != -1;
+}
+
 }  // namespace dos

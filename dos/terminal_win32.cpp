@@ -178,4 +178,10 @@ Console& Screen() {
   return screen;
 }
 
+// The screen is the console: standard output that is a console is the screen.
+bool ScreenIsStandardOutput() {
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
 }  // namespace dos

@@ -50,7 +50,7 @@ bool TextReader::ReadMore(Op op) {
     if (n == 0) {
       at_eof_ = true;
     } else if (n != -kInterrupted) {
-      RunError(DosError(static_cast<int>(-n), op), op);
+      FileError(op, source_.Name(), static_cast<int>(-n));
     }
   }
   return false;
@@ -105,18 +105,18 @@ void TextReader::SkipLf() {
 }
 
 void TextReader::Remember(bool on) {
-  if (int rc = source_.Remember(on); rc < 0) RunError(DosError(-rc, Op::kRead), Op::kRead);
+  if (int rc = source_.Remember(on); rc < 0) FileError(Op::kRead, source_.Name(), -rc);
 }
 
 void TextReader::Rewind() {
-  if (int rc = source_.Rewind(); rc < 0) RunError(DosError(-rc, Op::kRead), Op::kRead);
+  if (int rc = source_.Rewind(); rc < 0) FileError(Op::kRead, source_.Name(), -rc);
   pos_ = end_ = 0;
   at_eof_ = false;
   lf_pending_ = false;
 }
 
 void TextReader::Close() {
-  if (int rc = source_.Close(); rc < 0) RunError(DosError(-rc, Op::kClose), Op::kClose);
+  if (int rc = source_.Close(); rc < 0) FileError(Op::kClose, source_.Name(), -rc);
 }
 
 TextWriter::TextWriter(ByteSink& sink) : sink_(sink) {
@@ -156,7 +156,7 @@ void TextWriter::Drain(std::size_t n) {
     if (w <= 0) {
       failed_ = true;
       int err = w < 0 ? static_cast<int>(-w) : kDiskFull;
-      RunError(DosError(err, Op::kWrite), Op::kWrite);
+      FileError(Op::kWrite, sink_.Name(), err);
     }
     sent_ += static_cast<std::size_t>(w);
     written_ += static_cast<unsigned long long>(w);
@@ -169,7 +169,7 @@ void TextWriter::Drain(std::size_t n) {
 void TextWriter::Close() {
   if (used_) Drain(used_);
   RemoveStopHook(*this);
-  if (int rc = sink_.Close(); rc < 0) RunError(DosError(-rc, Op::kClose), Op::kClose);
+  if (int rc = sink_.Close(); rc < 0) FileError(Op::kClose, sink_.Name(), -rc);
 }
 
 void TextWriter::AtStop(bool) {

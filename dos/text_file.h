@@ -31,6 +31,8 @@ class ByteSource {
   // at all keeps the defaults.
   virtual int Remember(bool) { return 0; }
   virtual int Rewind() { return -1; }
+  // The name that an error line gives; empty for the standard input.
+  virtual std::string_view Name() const { return {}; }
 
  protected:
   ~ByteSource() = default;
@@ -42,6 +44,8 @@ class ByteSink {
  public:
   virtual long Write(const Byte* buf, std::size_t n) = 0;
   virtual int Close() { return 0; }
+  // The name that an error line gives; empty for the standard output.
+  virtual std::string_view Name() const { return {}; }
 
  protected:
   ~ByteSink() = default;

@@ -1,4 +1,4 @@
-// The answers given before a run: help, version and the usage on a terminal.
+// The answers given before a run: help, version and the usages.
 #include "usage.h"
 
 #include <cstdio>
@@ -8,7 +8,9 @@ namespace dos {
 namespace {
 
 constexpr std::size_t kSummaryWidth = 72;
-constexpr int kUsageExit = 2;
+// The help's lists: a tag from column 3, its text from column kTextColumn + 1; a longer
+// tag has its text on the next line.
+constexpr std::size_t kTagIndent = 2, kTextColumn = 14;
 
 void Put(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
@@ -20,11 +22,30 @@ std::size_t Letters(std::string_view word) {
   return n;
 }
 
+std::string HelpList(std::string_view title, std::span<const HelpEntry> entries) {
+  if (entries.empty()) return {};
+  std::string out(1, '\n');
+  out.append(title).append(":\n");
+  for (const HelpEntry& e : entries) {
+    std::string line(kTagIndent, ' ');
+    line.append(e.tag);
+    if (Letters(line) + 1 < kTextColumn) {
+      line.append(kTextColumn - Letters(line), ' ');
+    } else {
+      line.append("\n").append(kTextColumn, ' ');
+    }
+    out += line;
+    out += WrapText(e.text, kSummaryWidth, kTextColumn);
+  }
+  return out;
+}
+
 }  // namespace
 
-std::string WrapText(std::string_view text, std::size_t width) {
+std::string WrapText(std::string_view text, std::size_t width, std::size_t indent) {
   std::string out;
   std::size_t column = 0;
+  bool line_empty = true;
   while (!text.empty()) {
     std::size_t start = text.find_first_not_of(' ');
     if (start == std::string_view::npos) break;
@@ -32,42 +53,60 @@ std::string WrapText(std::string_view text, std::size_t width) {
     std::string_view word = text.substr(0, text.find(' '));
     text.remove_prefix(word.size());
     std::size_t letters = Letters(word);
-    if (column && column + 1 + letters > width) {
+    if (!line_empty && indent + column + 1 + letters > width) {
       out.push_back('\n');
+      out.append(indent, ' ');
       column = 0;
+      line_empty = true;
     }
-    if (column) out.push_back(' '), ++column;
+    if (!line_empty) out.push_back(' '), ++column;
     out.append(word);
     column += letters;
+    line_empty = false;
   }
-  if (column) out.push_back('\n');
+  if (!line_empty) out.push_back('\n');
   return out;
 }
 
-std::optional<int> AnswerBeforeRun(const CommandLine& args, const ProgramHelp& help) {
-  std::string_view first = args.Param(1);
-  if (first.empty()) {
-    if (!StandardInputIsTerminal()) return std::nullopt;
-    Put(stderr, help.usage);
+int UsageError(const ProgramHelp& help, std::string_view problem) {
+  if (!problem.empty()) {
+    Put(stderr, help.program);
+    Put(stderr, ": ");
+    Put(stderr, problem);
     Put(stderr, "\n");
-    return kUsageExit;
   }
-  bool asks_help = first == "--help" || first == "-h";
-  if ((!asks_help && first != "--version") || NameExists(first)) return std::nullopt;
-  if (asks_help) {
+  Put(stderr, help.usage);
+  Put(stderr, "\n");
+  std::fflush(stderr);
+  return kUsageExit;
+}
+
+StartUp AnswerBeforeRun(const CommandLine& args, const ProgramHelp& help) {
+  ParsedCommandLine parsed = ParseCommandLine(args);
+  StartUp start{std::nullopt, parsed.options, parsed.params};
+  const Options& o = parsed.options;
+  if (!parsed.error.empty()) {
+    start.exit_code = UsageError(help, parsed.error);
+  } else if (o.help) {
     Put(stdout, help.usage);
     Put(stdout, "\n\n");
     Put(stdout, WrapText(help.summary, kSummaryWidth));
+    Put(stdout, HelpList("Arguments", help.arguments));
+    Put(stdout, HelpList("Options", help.options));
     Put(stdout, "\nThe manual page ");
     Put(stdout, help.program);
     Put(stdout, "(1) tells the rest.\n");
-  } else {
+    start.exit_code = std::fflush(stdout) == 0 ? 0 : 1;
+  } else if (o.version) {
     Put(stdout, help.program);
     Put(stdout, " ");
     Put(stdout, help.version);
     Put(stdout, "\n");
+    start.exit_code = std::fflush(stdout) == 0 ? 0 : 1;
+  } else if (parsed.params.Param(1).empty() && StandardInputIsTerminal()) {
+    start.exit_code = UsageError(help, {});
   }
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return start;
 }
 
 }  // namespace dos

@@ -1,38 +1,59 @@
-// What a filter answers before it starts a run: its usage, its summary and its version,
-// and a refusal to wait silently on a terminal.
+// What a filter answers before it starts a run: its usage and help, its version, a refusal
+// of a command line it cannot use, and a refusal to wait silently on a terminal.
 #pragma once
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "command_line.h"
+#include "options.h"
 
 namespace dos {
+
+// One entry of the help's lists: an argument or an option and what it means.
+struct HelpEntry {
+  std::string_view tag;   // "-o output"
+  std::string_view text;  // its manual entry's first paragraph, one line
+};
 
 struct ProgramHelp {
   std::string_view program;  // "cyrout"
   std::string_view version;  // "1.0.0"
   std::string_view usage;    // "usage: cyrout file ..."
   std::string_view summary;  // the manual page's first paragraph, one line
+  std::span<const HelpEntry> arguments, options;
 };
 
-// Parameter 1 "--help" or "-h" prints the usage and the summary to standard output,
-// "--version" the name and the version; either gives exit code 0, unless a file of that name
-// exists, which is then the input as always. An empty parameter 1 while standard input is a
-// terminal would wait there in silence, and a Ctrl-C would leave an empty output behind:
-// the usage goes to standard error instead, with exit code 2. Gives the exit code when the
-// program must end here, before it shows its screen or touches a file, and nothing when the
-// run goes on.
-std::optional<int> AnswerBeforeRun(const CommandLine& args, const ProgramHelp& help);
+// The exit code of every usage: none of the run-time errors' numbers, nor Ctrl-Break's.
+inline constexpr int kUsageExit = 64;
+
+struct StartUp {
+  std::optional<int> exit_code;  // the program ends here with it
+  Options options;
+  CommandLine params;  // parameter 1 is the file
+};
+
+// The options first (see ParseCommandLine). --help or -h prints the usage, the summary and
+// the lists of arguments and options to standard output, --version the name and the
+// version; either gives exit code 0. A command line that cannot be used gives the line
+// that says why and the usage on standard error, with exit code kUsageExit. So does an
+// empty parameter 1 while standard input is a terminal: the run would wait there in
+// silence, and a Ctrl-C would leave an empty output behind. exit_code is set when the
+// program must end here, before it shows its screen or touches a file.
+StartUp AnswerBeforeRun(const CommandLine& args, const ProgramHelp& help);
+
+// "cyrout: problem" and the usage on standard error; gives kUsageExit.
+int UsageError(const ProgramHelp& help, std::string_view problem);
 
 // The summary in lines of at most width characters (UTF-8 counts by letter), each ended by
-// a line feed; a word longer than a line stands alone.
-std::string WrapText(std::string_view text, std::size_t width);
+// a line feed; a word longer than a line stands alone. Every line stands after indent
+// columns, which count towards the width; the lines after the first begin with their blanks.
+std::string WrapText(std::string_view text, std::size_t width, std::size_t indent = 0);
 
 // The platform side.
 bool StandardInputIsTerminal();
-bool NameExists(std::string_view name);
 
 }  // namespace dos

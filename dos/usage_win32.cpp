@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "options.h"
 #include "usage.h"
 
 namespace dos {

@@ -43,7 +43,8 @@ void Exporter::Run(const Params& params) {
   screen_.GotoXY(kFilesColumn, kFilesRow);
   screen_.TextColor(dos::kLightGreen);
   screen_.WriteTyped(dos::AsBytes(params.input));
-  screen_.Write(Cp866(u8" ->  output.tex"));
+  screen_.Write(Cp866(u8" ->  "));
+  screen_.WriteTyped(dos::AsBytes(params.output));
   screen_.TextColor(dos::kLightGrey);
   screen_.GotoXY(kLeft, kCountRow);
   screen_.Write(Cp866(u8"Строка номер"));

@@ -23,6 +23,7 @@ struct Params {
   std::string_view input;  // parameter 1, shown as typed
   std::string_view style;  // parameter 2: follows "\documentstyle", or "?" for no replacement
   std::string_view keep;   // parameter 3: "y" keeps the document's options
+  std::string_view output = "output.tex";  // the output's name, shown as typed
 };
 
 // The first screen row, shown before the files are opened.

@@ -82,11 +82,11 @@ long long ConvertLines(dos::Console& screen, dos::TextReader& input, dos::TextWr
 }  // namespace
 
 long long RunImport(dos::Console& screen, const dos::DateTime& now, std::string_view param1,
-                    FileOpener& files) {
+                    FileOpener& files, std::string_view out_name) {
   screen.Clear();
   ShowDate(screen, now);
   ShowTitle(screen);
-  std::string OutName = DeriveOutName(param1).OutName;
+  std::string OutName = out_name.empty() ? DeriveOutName(param1).OutName : std::string(out_name);
   ShowNames(screen, param1, OutName);
   dos::TextReader& input = files.OpenInput(param1);
   dos::TextWriter& output = files.CreateOutput(OutName);

@@ -21,9 +21,9 @@ class FileOpener {
 };
 
 // Shows the date, the title and the names, opens the input named by param1, creates the
-// output under the name derived from it, recodes every line and closes both files. Gives
-// the number of lines converted.
+// output under out_name or, where that is empty, under the name derived from param1,
+// recodes every line and closes both files. Gives the number of lines converted.
 long long RunImport(dos::Console& screen, const dos::DateTime& now, std::string_view param1,
-                    FileOpener& files);
+                    FileOpener& files, std::string_view out_name = {});
 
 }  // namespace cyrin

@@ -1,17 +1,23 @@
 // cyrin: copies a CP866 DOS text into a file that SW opens with its Cyrillic letters intact.
 // The output is named after the input: at most six characters of its name before the
-// first '.', then "sw", then the rest from that '.' on.
+// first '.', then "sw", then the rest from that '.' on; -o names it otherwise.
+//
+//   cyrin [-q] [-o output] [file]
 #include "clock.h"
 #include "command_line.h"
 #include "console.h"
 #include "disk_file.h"
 #include "driver.h"
 #include "help_text.h"
+#include "options.h"
 #include "runtime.h"
 #include "text_file.h"
 #include "usage.h"
 
 namespace {
+
+constexpr dos::ProgramHelp kHelp{help::kProgram, help::kVersion,   help::kUsage,
+                                 help::kSummary, help::kArguments, help::kOptions};
 
 class DiskFiles final : public cyrin::FileOpener {
  public:
@@ -21,7 +27,7 @@ class DiskFiles final : public cyrin::FileOpener {
   }
   // Refuses a name that leads to the input itself, whatever the spelling or the link.
   dos::TextWriter& CreateOutput(std::string_view name) override {
-    out_.Create(name, &in_);
+    out_.Create(name == dos::kStandardOutputName ? std::string_view() : name, &in_);
     return writer_;
   }
 
@@ -35,13 +41,16 @@ class DiskFiles final : public cyrin::FileOpener {
 
 int main(int argc, char** argv) {
   dos::InstallBreakHandler();
-  dos::CommandLine args(argc, argv);
+  dos::SetProgramName(help::kProgram);
   // Before the screen: these answers leave the terminal as it is.
-  if (auto code = dos::AnswerBeforeRun(
-          args, {help::kProgram, help::kVersion, help::kUsage, help::kSummary}))
-    return *code;
+  dos::StartUp start = dos::AnswerBeforeRun(dos::CommandLine(argc, argv), kHelp);
+  if (start.exit_code) return *start.exit_code;
+  std::string_view out_name = start.options.output.value_or(std::string_view());
+  bool to_standard_output = out_name == dos::kStandardOutputName;
+  dos::ReportOnStandardError(to_standard_output);
   dos::DateTime now = dos::Now();
   static DiskFiles files;  // static: the file buffers are too large for the stack
-  cyrin::RunImport(dos::Screen(), now, args.Param(1), files);
+  cyrin::RunImport(dos::RunScreen(start.options.quiet, to_standard_output), now,
+                   start.params.Param(1), files, out_name);
   return 0;
 }

@@ -2,6 +2,7 @@
 // running a built program the way a user would.
 #pragma once
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,24 +67,26 @@ class TempDir {
 struct RunResult {
   int exit_code = -1;
   std::string out;  // standard output
+  std::string err;  // standard error
 };
 
 // Runs program with args in dir, standard input from stdin_path (or /dev/null), without a
-// controlling terminal, and gives its exit code and standard output.
+// controlling terminal, and gives its exit code, standard output and standard error.
 inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                             const std::filesystem::path& dir,
                             const std::string& stdin_path = "/dev/null") {
-  int pipefd[2];
-  if (pipe(pipefd) != 0) return {};
+  int out[2], err[2];
+  if (pipe(out) != 0) return {};
+  if (pipe(err) != 0) return {};
   pid_t pid = fork();
   if (pid == 0) {
     setsid();  // no controlling terminal: the screen shows nothing
     if (chdir(dir.c_str()) != 0) _exit(127);
     FILE* in = std::freopen(stdin_path.c_str(), "r", stdin);
     (void)in;
-    dup2(pipefd[1], 1);
-    close(pipefd[0]);
-    close(pipefd[1]);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -91,11 +94,26 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  close(pipefd[1]);
+  close(out[1]);
+  close(err[1]);
   RunResult r;
-  char buf[4096];
-  for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) r.out.append(buf, n);
-  close(pipefd[0]);
+  // Both at once: a child that fills one pipe must not wait for us to read the other.
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* into[2] = {&r.out, &r.err};
+  for (int open_streams = 2; open_streams && poll(fds, 2, -1) > 0;) {
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      char buf[4096];
+      ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        into[i]->append(buf, static_cast<size_t>(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_streams;
+      }
+    }
+  }
   int status = 0;
   waitpid(pid, &status, 0);
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

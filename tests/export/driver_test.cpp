@@ -120,6 +120,17 @@ TEST(ExportScreen, RowsColumnsAndColours) {
   EXPECT_EQ(s.ColorAt(35, 15), dos::kLightGrey);
 }
 
+// The files row names the output as it was given: -o's name, "-" for standard output,
+// a UTF-8 name as its bytes, in the input's colour.
+TEST(ExportScreen, FilesRowShowsTheOutputName) {
+  for (std::string name : {"paper866.tex", "-", "статья.tex"}) {
+    auto h = std::make_unique<ExportHarness>("x\r\n");
+    h->ex.Run({"doc.tex", "?", "", name});
+    EXPECT_EQ(h->screen.Row(14), std::string(21, ' ') + "doc.tex ->  " + name);
+    EXPECT_EQ(h->screen.ColorAt(34, 14), dos::kLightGreen) << name;
+  }
+}
+
 TEST(ExportScreen, KeptOptionsAndCountOfEveryLineRead) {
   // Counted: both lines of the argument copy, the dropped macro-file line and the line
   // that takes its place; not counted: lines eaten by the preamble replacement.

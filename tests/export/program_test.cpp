@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "test_util.h"
@@ -92,6 +93,7 @@ struct Failure {
   std::function<void(const TempDir&)> setup;
   std::string report;
   bool output_created;
+  std::string error_line;  // on standard error
 };
 
 class CyroutFailure : public ::testing::TestWithParam<Failure> {};
@@ -103,6 +105,7 @@ TEST_P(CyroutFailure, StopsWithRuntimeError) {
   if (f.setup) f.setup(dir);
   auto r = RunProgram(kCyrout, {f.input, "{article}"}, dir.path());
   EXPECT_EQ(r.out, f.report);
+  EXPECT_EQ(r.err, f.error_line);
   EXPECT_EQ(r.exit_code, std::stoi(f.report.substr(14, 3)));
   EXPECT_EQ(ReadFile(dir / "doc.tex"), kInput) << "the input must stay as it was";
   if (!f.output_created) {
@@ -112,15 +115,20 @@ TEST_P(CyroutFailure, StopsWithRuntimeError) {
 }
 
 const Failure kFailures[] = {
-    {"MissingInput", "none.tex", nullptr, "Runtime error 002 at 0000:0010.\r\n", false},
-    {"MissingDirectory", "nodir/doc.tex", nullptr, "Runtime error 003 at 0000:0010.\r\n", false},
-    {"InputIsDirectory", ".", nullptr, "Runtime error 005 at 0000:0010.\r\n", false},
+    {"MissingInput", "none.tex", nullptr, "Runtime error 002 at 0000:0010.\r\n", false,
+     "cyrout: cannot open 'none.tex': No such file or directory\n"},
+    {"MissingDirectory", "nodir/doc.tex", nullptr, "Runtime error 003 at 0000:0010.\r\n", false,
+     "cyrout: cannot open 'nodir/doc.tex': No such file or directory\n"},
+    {"InputIsDirectory", ".", nullptr, "Runtime error 005 at 0000:0010.\r\n", false,
+     "cyrout: cannot open '.': Is a directory\n"},
     {"OutputIsDirectory", "doc.tex",
      [](const TempDir& d) { fs::create_directory(d / "output.tex"); },
-     "Runtime error 005 at 0000:0020.\r\n", false},
+     "Runtime error 005 at 0000:0020.\r\n", false,
+     "cyrout: cannot create 'output.tex': Is a directory\n"},
     {"DiskFull", "doc.tex",
      [](const TempDir& d) { fs::create_symlink("/dev/full", d / "output.tex"); },
-     "Runtime error 101 at 0000:0050.\r\n", true},
+     "Runtime error 101 at 0000:0050.\r\n", true,
+     "cyrout: cannot write 'output.tex': disk full (No space left on device)\n"},
     // Creating output.tex would destroy the input it is.
     {"InputIsOutput", "output.tex",
      [](const TempDir& d) {
@@ -128,13 +136,15 @@ const Failure kFailures[] = {
        fs::remove(d / "doc.tex");
        fs::create_hard_link(d / "output.tex", d / "doc.tex");
      },
-     "Runtime error 005 at 0000:0020.\r\n", false},
+     "Runtime error 005 at 0000:0020.\r\n", false,
+     "cyrout: cannot create 'output.tex': it is the input file itself\n"},
     {"InputLinksToOutput", "doc.tex",
      [](const TempDir& d) {
        fs::rename(d / "doc.tex", d / "output.tex");
        fs::create_symlink("output.tex", d / "doc.tex");
      },
-     "Runtime error 005 at 0000:0020.\r\n", false},
+     "Runtime error 005 at 0000:0020.\r\n", false,
+     "cyrout: cannot create 'output.tex': it is the input file itself\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, CyroutFailure, ::testing::ValuesIn(kFailures),
@@ -145,8 +155,191 @@ TEST(CyroutProgram, SelfOverwriteFromStandardInput) {
   WriteFile(dir / "output.tex", kInput);
   auto r = RunProgram(kCyrout, {}, dir.path(), (dir / "output.tex").string());
   EXPECT_EQ(r.out, "Runtime error 005 at 0000:0020.\r\n");
+  EXPECT_EQ(r.err, "cyrout: cannot create 'output.tex': it is the input file itself\n");
   EXPECT_EQ(r.exit_code, 5);
   EXPECT_EQ(ReadFile(dir / "output.tex"), kInput);
 }
+
+// The command line: options before the file, parameter 2's forms, and the usages. Each row
+// runs in a directory that holds doc.tex (kInput) and an old output.tex, and names every
+// file that the run leaves there besides doc.tex.
+const std::string kUsage = "usage: cyrout [-q] [-o output] file [style | ?] [y]\n";
+const std::string kOld = "an old output";
+// kInput converted with its preamble kept, as "?" does.
+const std::string kKept =
+    "\r\n\\begin{document}\r\n\x8F\xE0\xA8\xA2\xA5\xE2, \xA0\xE7\xEE\x97\x9Ex\r\n";
+const std::string kKeptOptions =
+    "\r\n\\input tcilatex\r\n\\begin{document}\r\n"
+    "\x8F\xE0\xA8\xA2\xA5\xE2, \xA0\xE7\xEE\x97\x9Ex\r\n";
+
+struct CommandCase {
+  const char* name;
+  std::vector<std::string> args;
+  int exit_code;
+  std::string out, err;                      // standard output and standard error
+  std::map<std::string, std::string> files;  // what the directory holds after the run
+  std::function<void(const TempDir&)> setup = nullptr;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CyroutCommandLine : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(CyroutCommandLine, Runs) {
+  const CommandCase& c = GetParam();
+  TempDir dir;
+  WriteFile(dir / "doc.tex", kInput);
+  WriteFile(dir / "output.tex", kOld);
+  if (c.setup) c.setup(dir);
+  auto r = RunProgram(kCyrout, c.args, dir.path());
+  EXPECT_EQ(r.exit_code, c.exit_code);
+  EXPECT_EQ(Hex(r.out), Hex(c.out)) << "standard output";
+  EXPECT_EQ(r.err, c.err) << "standard error";
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+    if (e.is_regular_file())
+      files[e.path().lexically_relative(dir.path()).string()] = ReadFile(e.path());
+  EXPECT_EQ(files["doc.tex"], kInput) << "the input must stay as it was";
+  files.erase("doc.tex");
+  for (const auto& [name, bytes] : c.files) EXPECT_EQ(Hex(files[name]), Hex(bytes)) << name;
+  for (const auto& [name, bytes] : files) EXPECT_TRUE(c.files.count(name)) << name << " written";
+}
+
+std::string Hint(const std::string& style, const std::string& meant) {
+  return "cyrout: style '" + style + "' must be ? or begin with [ or {; did you mean: " + meant +
+         "\n" + kUsage;
+}
+
+const CommandCase kCommandCases[] = {
+    // -o: the output goes there, and output.tex stays as it was.
+    {"OutputNamed",
+     {"-o", "paper866.tex", "doc.tex", "{article}"},
+     0,
+     "",
+     "",
+     {{"output.tex", kOld}, {"paper866.tex", kOutput}}},
+    {"OutputInDirectory",
+     {"-o", "sub/p.tex", "doc.tex", "{article}"},
+     0,
+     "",
+     "",
+     {{"output.tex", kOld}, {"sub/p.tex", kOutput}},
+     [](const TempDir& d) { fs::create_directory(d / "sub"); }},
+    {"OptionsInAnyOrder",
+     {"-q", "-o", "p.tex", "doc.tex", "?", "y"},
+     0,
+     "",
+     "",
+     {{"output.tex", kOld}, {"p.tex", kKeptOptions}}},
+    // -o -: the output on standard output, byte for byte, and no file.
+    {"StandardOutput", {"-o", "-", "doc.tex", "{article}"}, 0, kOutput, "", {{"output.tex", kOld}}},
+    {"StandardOutputQuiet",
+     {"-o", "-", "-q", "doc.tex", "?", "y"},
+     0,
+     kKeptOptions,
+     "",
+     {{"output.tex", kOld}}},
+    // A name that exists is the file, never an option.
+    {"FileNamedLikeAnOption",
+     {"-q", "?"},
+     0,
+     "",
+     "",
+     {{"output.tex", "\r\nq\r\n"}, {"-q", "q"}},
+     [](const TempDir& d) { WriteFile(d / "-q", "q"); }},
+    {"OutputNamedLikeAnOption",
+     {"-o", "-q", "doc.tex", "?"},
+     0,
+     "",
+     "",
+     {{"output.tex", kOld}, {"-q", kKept}}},
+    // -o never names the input, by whatever name.
+    {"OutputIsTheInput",
+     {"-o", "doc.tex", "doc.tex", "?"},
+     5,
+     "Runtime error 005 at 0000:0020.\r\n",
+     "cyrout: cannot create 'doc.tex': it is the input file itself\n",
+     {{"output.tex", kOld}}},
+    {"OutputLinksToTheInput",
+     {"-o", "link.tex", "doc.tex", "?"},
+     5,
+     "Runtime error 005 at 0000:0020.\r\n",
+     "cyrout: cannot create 'link.tex': it is the input file itself\n",
+     {{"output.tex", kOld}, {"link.tex", kInput}},
+     [](const TempDir& d) { fs::create_symlink("doc.tex", d / "link.tex"); }},
+    // With -o - the report goes to standard error, after the line that explains it.
+    {"StandardOutputStops",
+     {"-o", "-", "none.tex", "?"},
+     2,
+     "",
+     "cyrout: cannot open 'none.tex': No such file or directory\n"
+     "Runtime error 002 at 0000:0010.\r\n",
+     {{"output.tex", kOld}}},
+    // Parameter 2: "?", a style, or nothing, which keeps the preamble as "?" does.
+    {"NoStyleKeepsThePreamble", {"doc.tex"}, 0, "", "", {{"output.tex", kKept}}},
+    {"EmptyStyleKeepsThePreamble", {"doc.tex", ""}, 0, "", "", {{"output.tex", kKept}}},
+    {"StyleInBrackets",
+     {"doc.tex", "[12pt]{article}"},
+     0,
+     "",
+     "",
+     {{"output.tex", "\\documentstyle[12pt]{article}" + kOutput.substr(23)}}},
+    // Anything else is the usage, with the command that was meant; nothing is written.
+    {"BareY", {"doc.tex", "y"}, 64, "", Hint("y", "cyrout doc.tex ? y"), {{"output.tex", kOld}}},
+    {"BareWord",
+     {"doc.tex", "article"},
+     64,
+     "",
+     Hint("article", "cyrout doc.tex {article}"),
+     {{"output.tex", kOld}}},
+    {"BareWordAndY",
+     {"my doc.tex", "book", "y"},
+     64,
+     "",
+     Hint("book", "cyrout 'my doc.tex' {book} y"),
+     {{"output.tex", kOld}}},
+    {"BareYAfterOptions",
+     {"-q", "-o", "x y.tex", "doc.tex", "y"},
+     64,
+     "",
+     Hint("y", "cyrout -q -o 'x y.tex' doc.tex ? y"),
+     {{"output.tex", kOld}}},
+    {"LowerCaseOnly",
+     {"doc.tex", "Y"},
+     64,
+     "",
+     Hint("Y", "cyrout doc.tex {Y}"),
+     {{"output.tex", kOld}}},
+    // After the file an option is a parameter like any other.
+    {"OptionAfterTheFile",
+     {"doc.tex", "-o"},
+     64,
+     "",
+     Hint("-o", "cyrout doc.tex {-o}"),
+     {{"output.tex", kOld}}},
+    {"OptionWithoutValue",
+     {"-o"},
+     64,
+     "",
+     "cyrout: -o needs a file name\n" + kUsage,
+     {{"output.tex", kOld}}},
+    {"OptionWithEmptyValue",
+     {"-o", "", "doc.tex"},
+     64,
+     "",
+     "cyrout: -o needs a file name\n" + kUsage,
+     {{"output.tex", kOld}}},
+    {"OptionTwice",
+     {"-o", "a.tex", "-o", "b.tex", "doc.tex"},
+     64,
+     "",
+     "cyrout: -o is given twice\n" + kUsage,
+     {{"output.tex", kOld}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CyroutCommandLine, ::testing::ValuesIn(kCommandCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -105,7 +105,7 @@ rm -f output.tex
 type_line clear
 wait_gone 'Строка номер'
 ln -s /dev/tty typed.tex
-type_line "\"\$c\" typed.tex; echo \"r\"\"c3=\$?\""
+type_line "\"\$c\" typed.tex '{article}'; echo \"r\"\"c3=\$?\""
 wait_for 'Строка номер'
 type_line '\begin{document}'
 lines=()
@@ -120,7 +120,7 @@ wait_for '^rc3='
 check "exit code after Ctrl-Break" "$(screen_rows | grep -o '^rc3=[0-9]*')" "rc3=255"
 check "times ^C is shown" "$(screen_rows | grep -o '\^C' | wc -l)" 1
 {
-  printf '\\documentstyle\r\n\\begin{document}\r\n\r\n'
+  printf '\\documentstyle{article}\r\n\\begin{document}\r\n\r\n'
   printf '%s\r\n' "${lines[@]:0:5}"
 } >written
 size=$(stat -c %s written)

@@ -275,8 +275,9 @@ TEST_P(Fault, ReadErrorAtALineEnd) {
 TEST_P(Fault, ReadErrorAtTheFirstRead) {
   std::string name = "mem" + fs::path(filter().input).extension().string();
   fs::create_symlink("/proc/self/mem", dir / name);
-  // cyrout reads for the preamble first, cyrin asks for the end of the input.
-  ExpectStop(Execute(Here({name})), 161, filter().output == "output.tex" ? kRead : kEndTest);
+  // cyrout reads for the preamble of its style first, cyrin asks for the end of the input.
+  ExpectStop(Execute(Here({name, "{article}"})), 161,
+             filter().output == "output.tex" ? kRead : kEndTest);
   EXPECT_EQ(ReadFile(dir / OutputOf(name)), "");
 }
 

@@ -211,7 +211,7 @@ TEST(BreakCyrout, WhileLookingForTheDocument) {
   WorkDir dir;
   int p[2];
   ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
-  Child c{kCyrout.program, {}, dir.path()};
+  Child c{kCyrout.program, {"", "{article}"}, dir.path()};
   c.stdin_fd = p[0];
   Running run(c);
   close(p[0]);

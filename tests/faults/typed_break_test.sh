@@ -32,14 +32,15 @@ programs=(cyrout cyrin)
 declare -A path=([cyrout]=$cyrout [cyrin]=$cyrin)
 declare -A first=([cyrout]='\begin{document}' [cyrin]='')
 declare -A output=([cyrout]=output.tex [cyrin]=typedsw.txt)
-head_cyrout() { printf '%s\r\n' '\documentstyle' '\begin{document}' ''; }
+declare -A style=([cyrout]="'{article}'" [cyrin]='')
+head_cyrout() { printf '%s\r\n' '\documentstyle{article}' '\begin{document}' ''; }
 head_cyrin() { :; }
 
 longest=0 total=0
 for p in "${programs[@]}"; do
   # r N: one run, then its exit code on a line of its own; "r""c" keeps the command line
   # that the shell echoes from matching.
-  type_line "c='${path[$p]}'; r() { \"\$c\" typed.txt; echo \"r\"\"c\$1=\$?\"; }"
+  type_line "c='${path[$p]}'; r() { \"\$c\" typed.txt ${style[$p]}; echo \"r\"\"c\$1=\$?\"; }"
   for ((i = 1; i <= runs; i++)); do
     rm -f "${output[$p]}"
     type_line "r $i"

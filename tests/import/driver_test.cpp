@@ -96,9 +96,10 @@ class MemoryFiles final : public cyrin::FileOpener {
 
 // The in-memory run with its own screen and files; large buffers, so never on the stack.
 struct Run {
-  Run(std::string input, std::string_view param1, dos::DateTime now = {5, 3, 1998, 9, 7})
+  Run(std::string input, std::string_view param1, dos::DateTime now = {5, 3, 1998, 9, 7},
+      std::string_view out_name = {})
       : files(std::move(input), screen) {
-    lines = cyrin::RunImport(screen, now, param1, files);
+    lines = cyrin::RunImport(screen, now, param1, files, out_name);
   }
   std::string Row(int r) const { return screen.picture.Row(r); }
   WatchedScreen screen;
@@ -107,8 +108,8 @@ struct Run {
 };
 
 std::unique_ptr<Run> RunOn(std::string input, std::string_view param1 = "abc.txt",
-                           dos::DateTime now = {5, 3, 1998, 9, 7}) {
-  return std::make_unique<Run>(std::move(input), param1, now);
+                           dos::DateTime now = {5, 3, 1998, 9, 7}, std::string_view out_name = {}) {
+  return std::make_unique<Run>(std::move(input), param1, now, out_name);
 }
 
 // Text at column 20 of a row, as MemoryScreen::Row gives it.
@@ -131,6 +132,18 @@ TEST(ImportRun, Screen) {
   EXPECT_EQ(run->screen.picture.clears, 1);
   EXPECT_EQ(run->screen.colour_changes, 0);
   EXPECT_EQ(run->lines, 3);
+}
+
+// A name given for the output replaces the derived one, on the screen and for the file,
+// as given: "-" stands for the standard output, which the program makes of it.
+TEST(ImportRun, GivenOutputName) {
+  for (std::string name : {"letter1251.txt", "-", "письмо.txt"}) {
+    auto run = RunOn("x\r\n", "abc.txt", {5, 3, 1998, 9, 7}, name);
+    EXPECT_EQ(run->Row(13), At20(dos::Cp866(u8"Перевод abc.txt -> ")) + name);
+    ASSERT_EQ(run->files.log.size(), 4u);
+    EXPECT_EQ(run->files.log[1], "create " + name + " + + + -");
+    EXPECT_EQ(run->files.output(), "x\r\n");
+  }
 }
 
 TEST(ImportRun, DateAndTimeWithoutLeadingZeros) {

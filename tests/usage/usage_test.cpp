@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,10 @@ std::string Drain(int fd) {
   return s;
 }
 
+// With stdout_on_terminal the standard output is the terminal too, and what the program
+// writes there is in terminal.
 Outcome RunWith(const std::string& program, const std::vector<std::string>& args,
-                const fs::path& dir, Input input) {
+                const fs::path& dir, Input input, bool stdout_on_terminal = false) {
   Outcome o;
   int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return o;
@@ -69,7 +72,7 @@ Outcome RunWith(const std::string& program, const std::vector<std::string>& args
              : input == Input::kFile   ? open("input.tex", O_RDONLY)
                                        : feed[0];
     dup2(in, 0);
-    dup2(out[1], 1);
+    dup2(stdout_on_terminal ? tty : out[1], 1);
     dup2(err[1], 2);
     for (int fd = 3; fd < 1024; ++fd) close(fd);
     execv(program.c_str(), argv.data());
@@ -126,9 +129,9 @@ struct Program {
 };
 
 const Program kPrograms[] = {
-    {"cyrout", CYROUT_PATH, "usage: cyrout file [style | ?] [y]\n", "output.tex", false,
-     "\r\nx\r\n"},
-    {"cyrin", CYRIN_PATH, "usage: cyrin [file]\n", "sw", true, "x\r\n"},
+    {"cyrout", CYROUT_PATH, "usage: cyrout [-q] [-o output] file [style | ?] [y]\n", "output.tex",
+     false, "\r\nx\r\n"},
+    {"cyrin", CYRIN_PATH, "usage: cyrin [-q] [-o output] [file]\n", "sw", true, "x\r\n"},
 };
 
 enum class Answer { kUsage, kHelp, kVersion, kRun };
@@ -141,13 +144,17 @@ struct Case {
 };
 
 const Case kCases[] = {
-    // Parameter 1 empty on a terminal: the usage and exit code 2, nothing waits.
+    // Parameter 1 empty on a terminal: the usage and its exit code, nothing waits.
     {"NoParameterOnTerminal", {}, Input::kTerminal, Answer::kUsage},
     {"EmptyParameterOnTerminal", {"", "x"}, Input::kTerminal, Answer::kUsage},
     {"Help", {"--help"}, Input::kTerminal, Answer::kHelp},
     {"ShortHelp", {"-h"}, Input::kTerminal, Answer::kHelp},
     {"HelpFromPipe", {"--help", "more"}, Input::kPipe, Answer::kHelp},
     {"Version", {"--version"}, Input::kTerminal, Answer::kVersion},
+    // Options come before the file, in any order; --help goes before --version.
+    {"HelpAfterOptions", {"-q", "-o", "x.tex", "--help"}, Input::kTerminal, Answer::kHelp},
+    {"HelpWinsOverVersion", {"-o", "x.tex", "--version", "-h"}, Input::kPipe, Answer::kHelp},
+    {"OptionsOnlyOnTerminal", {"-q", "-o", "x.tex"}, Input::kTerminal, Answer::kUsage},
     // Standard input from a file or a pipe still makes a run, as before.
     {"NoParameterFromFile", {}, Input::kFile, Answer::kRun},
     {"NoParameterFromPipe", {}, Input::kPipe, Answer::kRun},
@@ -167,7 +174,7 @@ TEST_P(BeforeRun, Answers) {
   after.erase("input.tex"), before.erase("input.tex");
   switch (c.answer) {
     case Answer::kUsage:
-      EXPECT_EQ(o.exit_code, 2);
+      EXPECT_EQ(o.exit_code, 64);
       EXPECT_EQ(o.err, program.usage);
       EXPECT_EQ(o.out, "");
       break;
@@ -180,6 +187,19 @@ TEST_P(BeforeRun, Answers) {
       EXPECT_EQ(o.out.substr(o.out.size() - tail.size()), tail);
       std::string summary = o.out.substr(program.usage.size() + 1);
       EXPECT_EQ(summary.rfind(std::string(program.name) + " reads ", 0), 0u) << summary;
+      // The lists from the manual: every option, and for cyrout what "?" and "y" do.
+      for (const char* entry :
+           {"\nArguments:\n  file ", "\nOptions:\n  -o output   Write ",
+            "\n  -q          Show no screen", "\n  --help, -h  ", "\n  --version   "})
+        EXPECT_NE(summary.find(entry), std::string::npos) << entry << " in " << summary;
+      if (std::string(program.name) == "cyrout") {
+        EXPECT_NE(summary.find("\n  ?           Keep the document's preamble"), std::string::npos)
+            << summary;
+        EXPECT_NE(summary.find("\n  y           Keep the document's options"), std::string::npos)
+            << summary;
+      }
+      for (std::size_t at = 0, end; (end = summary.find('\n', at)) != summary.npos; at = end + 1)
+        EXPECT_LE(end - at, 72u) << "a line too long: " << summary.substr(at, end - at);
       // Plain text: nothing of the manual's markup is left.
       for (const char* markup : {"\\f", "\\e", "\\(", "\n.", "\\&"})
         EXPECT_EQ(summary.find(markup), std::string::npos) << markup << " in " << summary;
@@ -231,6 +251,94 @@ TEST(BeforeRun, FileNamedLikeTheQuestionIsConverted) {
   }
 }
 
+// With -o - the standard output holds the converted text and nothing else: the screen goes
+// to the terminal where that is another file, and nowhere where the standard output is the
+// terminal itself; -q shows no screen anywhere.
+TEST(BeforeRun, StandardOutputHoldsOnlyTheOutput) {
+  struct Row {
+    std::vector<std::string> args;
+    bool stdout_on_terminal;
+    bool screen;  // the screen is drawn on the terminal
+  };
+  const Row kRows[] = {
+      {{"-o", "-", "input.tex", "?"}, false, true},
+      {{"-q", "-o", "-", "input.tex", "?"}, false, false},
+      {{"-o", "-", "-q", "input.tex", "?"}, false, false},
+      {{"-o", "-", "input.tex", "?"}, true, false},
+  };
+  for (const Program& program : kPrograms) {
+    // "a\r\n", the runner's input.tex, converted.
+    std::string converted = std::string(program.name) == "cyrout" ? "\r\na\r\n" : "a\r\n";
+    for (const Row& row : kRows) {
+      std::string what = std::string(program.name) + " " + testing::PrintToString(row.args) +
+                         (row.stdout_on_terminal ? " to the terminal" : "");
+      TempDir dir;
+      Outcome o = RunWith(program.path, row.args, dir.path(), Input::kFile, row.stdout_on_terminal);
+      EXPECT_EQ(o.exit_code, 0) << what;
+      EXPECT_EQ(o.err, "") << what;
+      if (row.stdout_on_terminal) {
+        // The terminal turns each line feed into CR LF.
+        std::string shown;
+        for (char c : converted) shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        EXPECT_EQ(o.terminal, shown) << what;
+      } else {
+        EXPECT_EQ(o.out, converted) << what;
+        EXPECT_EQ(o.terminal.find("\x1b[2J") != std::string::npos, row.screen)
+            << what << ": " << testing::PrintToString(o.terminal);
+      }
+      auto files = Listing(dir.path());
+      EXPECT_EQ(files.size(), 1u) << what << ": nothing but the input";
+    }
+  }
+}
+
+// The options before the file, walked over the one table: what each sets, where the
+// parameters begin, and the command lines that cannot be used. (A file of an option's
+// name is the program tests' case: it needs the file in the current directory.)
+TEST(ParseCommandLine, TakesOptionsBeforeTheFile) {
+  struct Row {
+    std::vector<std::string> args;
+    bool help, version, quiet;
+    std::optional<std::string> output;
+    std::vector<std::string> params;  // parameters 1 to 3
+    std::string error;
+  };
+  const Row kRows[] = {
+      {{}, false, false, false, std::nullopt, {"", "", ""}, ""},
+      {{"f.tex", "-q", "-o"}, false, false, false, std::nullopt, {"f.tex", "-q", "-o"}, ""},
+      {{"-q", "-o", "x", "f", "?"}, false, false, true, "x", {"f", "?", ""}, ""},
+      {{"-o", "-", "-q", "f"}, false, false, true, "-", {"f", "", ""}, ""},
+      // A value is the next argument, whatever it looks like.
+      {{"-o", "-q", "f"}, false, false, false, "-q", {"f", "", ""}, ""},
+      {{"-h", "--version", "f"}, true, true, false, std::nullopt, {"f", "", ""}, ""},
+      // Only the table's names are options: the rest are files, as "--Help" always was.
+      {{"-x", "-q"}, false, false, false, std::nullopt, {"-x", "-q", ""}, ""},
+      {{"--quiet"}, false, false, false, std::nullopt, {"--quiet", "", ""}, ""},
+      {{"-q", "-o"}, false, false, true, std::nullopt, {}, "-o needs a file name"},
+      {{"-o", "", "f"}, false, false, false, std::nullopt, {}, "-o needs a file name"},
+      {{"-o", "a", "-o", "b", "f"}, false, false, false, "a", {}, "-o is given twice"},
+  };
+  for (const Row& row : kRows) {
+    std::vector<std::string> argv_strings{"prog"};
+    argv_strings.insert(argv_strings.end(), row.args.begin(), row.args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_strings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    dos::ParsedCommandLine p =
+        dos::ParseCommandLine(dos::CommandLine(static_cast<int>(argv_strings.size()), argv.data()));
+    std::string what = testing::PrintToString(row.args);
+    EXPECT_EQ(p.error, row.error) << what;
+    EXPECT_EQ(p.options.help, row.help) << what;
+    EXPECT_EQ(p.options.version, row.version) << what;
+    EXPECT_EQ(p.options.quiet, row.quiet) << what;
+    EXPECT_EQ(p.options.output ? std::optional<std::string>(*p.options.output) : std::nullopt,
+              row.output)
+        << what;
+    for (std::size_t n = 0; n < row.params.size(); ++n)
+      EXPECT_EQ(p.params.Param(static_cast<int>(n) + 1), row.params[n]) << what << " " << n + 1;
+  }
+}
+
 // Width counts letters, not bytes; a word is never split; every line ends in a line feed.
 TEST(WrapText, BreaksBetweenWordsAtTheWidth) {
   struct Wrap {
@@ -248,6 +356,9 @@ TEST(WrapText, BreaksBetweenWordsAtTheWidth) {
       {"a verylongword b", 4, "a\nverylongword\nb\n"},
   };
   for (const Wrap& w : kWraps) EXPECT_EQ(dos::WrapText(w.text, w.width), w.lines) << w.text;
+  // An indent counts on every line, and begins the lines after the first.
+  EXPECT_EQ(dos::WrapText("one two three", 12, 4), "one two\n    three\n");
+  EXPECT_EQ(dos::WrapText("абвгд ежзий", 14, 4), "абвгд\n    ежзий\n");
 }
 
 }  // namespace

@@ -250,6 +250,14 @@ snapshot() {
   done)
 }
 
+# The lines of PROGRAM on standard error (Wine may add its own), without their line ends
+# (CR LF on Windows) and with the reason that ends a failure's line, which is each
+# system's own, cut off.
+program_lines() {
+  tr -d '\r' | grep -aE "^($1: |usage: |Runtime error )" |
+    sed -E "s/^($1: cannot [a-z]+ ('[^']*'|standard [a-z]+)): .*/\1: .../" || true
+}
+
 # run_case NAME PROGRAM STDIN SETUP ARGS...: STDIN is a file of the case's directory or
 # "-" for none; SETUP is run in each fresh directory; an argument that starts with "@"
 # has the directory's absolute path in place of the "@".
@@ -289,6 +297,12 @@ run_case() {
     why+=("exit code $(cat "$dir/windows.rc"), Linux $(cat "$dir/linux.rc")")
   cmp -s "$dir/linux.out" "$dir/windows.out" ||
     why+=("standard output $(od -An -c "$dir/windows.out" | tr -s ' ' | head -c 200), Linux $(od -An -c "$dir/linux.out" | tr -s ' ' | head -c 200)")
+  # Standard error: the same lines, but for the system's own words after a failure's file.
+  local err_linux err_windows
+  err_linux=$(program_lines "$program" <"$dir/linux.err")
+  err_windows=$(program_lines "$program" <"$dir/windows.err")
+  [ "$err_linux" = "$err_windows" ] ||
+    why+=("standard error \"$err_windows\", Linux \"$err_linux\"")
   if ! diff <(snapshot "$dir/linux") <(snapshot "$dir/windows") >"$dir/tree.diff"; then
     why+=("the files differ (< Linux, > Windows):"$'\n'"$(cut -c1-300 "$dir/tree.diff")")
   fi
@@ -328,6 +342,15 @@ run_case input-is-output cyrout - "$doc; ln doc.tex output.tex" output.tex '{art
 run_case input-links-to-output cyrout - "$doc; mv doc.tex output.tex; ln -s output.tex doc.tex" \
   doc.tex '{article}'
 run_case output-is-standard-input cyrout output.tex "$doc; mv doc.tex output.tex"
+run_case output-named cyrout - "$doc; echo old >output.tex" -o paper866.tex doc.tex '{article}'
+run_case output-to-standard-output cyrout - "$doc" -q -o - doc.tex '{article}'
+run_case output-is-input cyrout - "$doc" -o doc.tex doc.tex '?'
+run_case standard-output-stops cyrout - "$doc" -o - none.tex '?'
+run_case no-style cyrout - "$doc" doc.tex
+run_case bare-y cyrout - "$doc; echo old >output.tex" doc.tex y
+run_case bare-word cyrout - "$doc" doc.tex article y
+run_case option-without-value cyrout - "$doc" -o
+run_case file-named-like-an-option cyrout - "$doc; mv doc.tex ./-q" -q '?'
 
 letter="cp '$in/letter.txt'"
 run_case letters cyrin - "$letter abc.txt" abc.txt
@@ -358,6 +381,11 @@ run_case output-links-to-input cyrin - "$letter a.txt; ln -s a.txt asw.txt" a.tx
 run_case output-is-hard-link cyrin - "$letter a.txt; ln a.txt asw.txt" a.txt
 run_case standard-input-is-output cyrin sw "$letter sw"
 run_case disk-full cyrin - "$letter abc.txt; ln -s /dev/full abcsw.txt" abc.txt
+run_case output-named cyrin - "$letter abc.txt" -o letter1251.txt abc.txt
+run_case output-to-standard-output cyrin - "$letter abc.txt" -o - abc.txt
+run_case output-is-input cyrin - "$letter abc.txt" -o abc.txt abc.txt
+run_case standard-output-stops cyrin - : -o - nothere.txt
+run_case option-twice cyrin - "$letter abc.txt" -o a -o b abc.txt
 
 # And the Linux tests' own golden file, so that the two programs are not merely alike.
 if cmp -s "$work/cases/sample-letter/windows/lettersw.txt" "$root/tests/import/golden/lettersw.txt"; then

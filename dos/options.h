@@ -1,0 +1,39 @@
+// The options that both filters take before the file, one row each in the table of
+// options.cpp, and the parameters that follow them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "command_line.h"
+
+namespace dos {
+
+struct Options {
+  bool help = false;                       // --help, -h: the usage and what the arguments mean
+  bool version = false;                    // --version
+  bool quiet = false;                      // -q: no screen at all
+  std::optional<std::string_view> output;  // -o FILE, in place of the usual output; "-" is
+                                           // the standard output
+};
+
+struct ParsedCommandLine {
+  Options options;
+  CommandLine params;  // parameter 1 is the file
+  std::string error;   // what makes the command line unusable, such as "-o needs a file
+                       // name"; empty when nothing does
+};
+
+// Takes options from the front of args while the next argument names one and no file of
+// that name exists (./-q is the way to name such a file): an option is never taken for a
+// file, nor a file for an option. The first other argument is parameter 1.
+ParsedCommandLine ParseCommandLine(const CommandLine& args);
+
+// The platform side: true when a file, a directory or a link of that name exists.
+bool NameExists(std::string_view name);
+
+// The name of the standard output as -o takes it.
+inline constexpr std::string_view kStandardOutputName = "-";
+
+}  // namespace dos
