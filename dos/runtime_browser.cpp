@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "runtime.h"
@@ -15,6 +16,7 @@ namespace dos {
 
 extern const int kInterrupted = EINTR;
 extern const int kDiskFull = ENOSPC;
+extern const char kErrorLineEnd[] = "\n";
 
 namespace {
 
@@ -57,14 +59,19 @@ long long MonotonicMs() {
   return static_cast<long long>(emscripten_get_now());
 }
 
-// The page takes standard output byte by byte and shows the report as it came.
-void WriteStandardOutput(const char* p, std::size_t n) {
+// The page takes both streams byte by byte and shows the report as it came.
+void WriteStandard(Stream stream, const char* p, std::size_t n) {
+  const int fd = stream == Stream::kOutput ? STDOUT_FILENO : STDERR_FILENO;
   while (n) {
-    ssize_t w = ::write(STDOUT_FILENO, p, n);
+    ssize_t w = ::write(fd, p, n);
     if (w <= 0) return;
     p += w;
     n -= static_cast<std::size_t>(w);
   }
+}
+
+std::string SystemReason(int os_error) {
+  return std::strerror(os_error);
 }
 
 // The exit code reaches the page as the result of the program's run.

@@ -49,4 +49,9 @@ Console& Screen() {
   return screen;
 }
 
+// A page has no terminal: standard output is never the screen.
+bool ScreenIsStandardOutput() {
+  return false;
+}
+
 }  // namespace dos

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "options.h"
 #include "usage.h"
 
 namespace dos {
