@@ -11,6 +11,8 @@
 #include "platform_win16.h"
 #endif
 
+#include "cyrkey_messages.h"
+
 namespace {
 
 // The library's single data segment: one copy for every task, zero at each load.
@@ -22,8 +24,6 @@ CYRKEY_SHARED WORD bCyr = 0;
 CYRKEY_SHARED WORD ks[2] = {0, 0};  // Shift seen: [0] left, [1] right
 
 constexpr WORD kHeapSize = 1024;  // HEAPSIZE in cyrkey.def
-constexpr UINT WM_CYRMODE = WM_USER + 1000;
-constexpr WPARAM kCloseCommand = 10010;
 constexpr UINT kOwnDataSegment = 0xFFFF;
 
 // Shift keys by scan code and the flag each one sets; any other key clears both flags.

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "cyrkey_messages.h"
 #include "letter_access.h"
 #include "platform_recorder.h"
 
 namespace {
 
-constexpr UINT WM_CYRMODE = 2024;
 constexpr unsigned kLeft = 0x2A, kRight = 0x36, kLetterD = 0x20;
 constexpr DWORD kExtended = 1u << 24;
 

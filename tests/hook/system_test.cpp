@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "cyrkey_messages.h"
 #include "library.h"
 #include "win16.h"
 
 namespace {
-
-constexpr UINT WM_CYRMODE = 2024;
 
 std::string Dump(const std::vector<std::string>& lines) {
   std::string text;
