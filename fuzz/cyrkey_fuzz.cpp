@@ -8,12 +8,22 @@
 #include <cstdint>
 #include <cstring>
 
-#include "LETTER.cpp"
 #include "check.h"
+#include "cyrkey_messages.h"
+#include "shared_state.h"
+
+// The library's entries, from LETTER.cpp, compiled into the target.
+extern "C" {
+LRESULT CALLBACK KBHOOKPROC(int code, WPARAM wParam, LPARAM lParam);
+void WINAPI SETKBHOOK(HWND hwnd);
+void WINAPI REMOVEKBHOOK();
+int LibEntry(HINSTANCE hInstance, WORD wDataSegment, LPSTR lpszCmdLine);
+}
 
 namespace {
 
 using fuzz::Check;
+using namespace cyrkey;
 
 // What the filter did to the platform during one call.
 struct Calls {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cyrkey_messages.h"
 #include "letter_access.h"
+#include "message_filter.h"
 #include "platform_recorder.h"
 
 namespace {
@@ -43,7 +43,7 @@ struct Trace {
   WORD ks[2] = {0, 0};
 
   void Feed(MSG msg) {
-    letter::Notice notice = letter::Filter(msg, ks, mode);
+    cyrkey::Notice notice = cyrkey::FilterMessage(msg, ks, mode);
     if (!steps.empty()) steps += ' ';
     if (notice.message == WM_CYRMODE) {
       EXPECT_EQ(Flags(ks), "00");
@@ -133,7 +133,7 @@ TEST(ShiftStates, EveryTransition) {
           WORD ks[2] = {WORD(t.from[0] - '0'), WORD(t.from[1] - '0')};
           WORD new_mode = mode;
           MSG msg = Key(message, t.scan, bits);
-          letter::Notice notice = letter::Filter(msg, ks, new_mode);
+          cyrkey::Notice notice = cyrkey::FilterMessage(msg, ks, new_mode);
           std::string got = notice.message == WM_CYRMODE ? "T" : Flags(ks);
           EXPECT_EQ(got, t.to) << "from " << t.from << " scan " << Hex(t.scan) << " message "
                                << Hex(message) << " bits " << Hex(bits >> 16) << Hex(bits);
@@ -159,7 +159,7 @@ TEST(ShiftStates, EveryOtherScanCodeClears) {
       WORD ks[2] = {WORD(from[0] - '0'), WORD(from[1] - '0')};
       WORD mode = 0;
       MSG msg = Key(WM_KEYDOWN, scan, kExtended | 1);
-      EXPECT_EQ(letter::Filter(msg, ks, mode).message, 0u);
+      EXPECT_EQ(cyrkey::FilterMessage(msg, ks, mode).message, 0u);
       EXPECT_EQ(Flags(ks), "00") << "scan " << Hex(scan) << " from " << from;
     }
   }
@@ -176,7 +176,7 @@ TEST(ShiftStates, OtherMessagesLeaveTheFlags) {
         WORD ks[2] = {WORD(from[0] - '0'), WORD(from[1] - '0')};
         WORD mode = 0;
         MSG msg = Key(message, scan, 0x20000001);
-        letter::Filter(msg, ks, mode);
+        cyrkey::FilterMessage(msg, ks, mode);
         EXPECT_EQ(Flags(ks), from) << "message " << Hex(message) << " scan " << Hex(scan);
         EXPECT_EQ(mode, 0);
       }
@@ -205,7 +205,7 @@ TEST(CharacterRewrite, EveryCodeInBothModes) {
       WORD ks[2] = {1, 0};
       WORD new_mode = mode;
       MSG msg = Message(WM_CHAR, static_cast<WPARAM>(code));
-      letter::Notice notice = letter::Filter(msg, ks, new_mode);
+      cyrkey::Notice notice = cyrkey::FilterMessage(msg, ks, new_mode);
       auto found = kSubstitutes.find(static_cast<WPARAM>(code));
       WPARAM expected = found == kSubstitutes.end() ? static_cast<WPARAM>(code) : found->second;
       if (msg.wParam != expected) {
@@ -225,7 +225,7 @@ TEST(CharacterRewrite, OnlyInCharacterMessages) {
     for (WPARAM code : {0x00F7, 0x00D7, 0x00FE, 0x00DE}) {
       WORD ks[2] = {0, 0}, mode = 0;
       MSG msg = Message(message, code);
-      letter::Filter(msg, ks, mode);
+      cyrkey::FilterMessage(msg, ks, mode);
       EXPECT_EQ(msg.wParam, code) << "message " << Hex(message);
     }
   }
@@ -237,7 +237,7 @@ TEST(CloseCommand, OnlyTheCommandMessage) {
   for (unsigned code = 0; code <= 0xFFFF; ++code) {
     WORD ks[2] = {0, 1}, mode = 0xFFFF;
     MSG msg = Message(WM_COMMAND, static_cast<WPARAM>(code), 0x00360001);
-    letter::Notice notice = letter::Filter(msg, ks, mode);
+    cyrkey::Notice notice = cyrkey::FilterMessage(msg, ks, mode);
     bool close = code == 10010;
     if ((notice.message == WM_CLOSE) != close || (!close && notice.message != 0))
       ADD_FAILURE() << "command " << code << " asked for " << Hex(notice.message);
@@ -252,7 +252,7 @@ TEST(CloseCommand, OnlyTheCommandMessage) {
       WORD ks[2] = {0, 0}, mode = 0;
       MSG msg = Message(WM_COMMAND, 10010, lparam);
       msg.hwnd = target;
-      EXPECT_EQ(letter::Filter(msg, ks, mode).message, WM_CLOSE);
+      EXPECT_EQ(cyrkey::FilterMessage(msg, ks, mode).message, WM_CLOSE);
     }
   }
   const UINT kOtherMessages[] = {WM_CHAR, WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN,
@@ -260,7 +260,7 @@ TEST(CloseCommand, OnlyTheCommandMessage) {
   for (UINT message : kOtherMessages) {
     WORD ks[2] = {0, 0}, mode = 0;
     MSG msg = Message(message, 10010);
-    EXPECT_EQ(letter::Filter(msg, ks, mode).message, 0u) << "message " << Hex(message);
+    EXPECT_EQ(cyrkey::FilterMessage(msg, ks, mode).message, 0u) << "message " << Hex(message);
   }
 }
 
@@ -271,7 +271,7 @@ TEST(Record, OnlyWParamIsWritten) {
   for (const MSG& before : kRecords) {
     WORD ks[2] = {1, 0}, mode = 0;
     MSG after = before;
-    letter::Filter(after, ks, mode);
+    cyrkey::FilterMessage(after, ks, mode);
     EXPECT_EQ(after.hwnd, before.hwnd);
     EXPECT_EQ(after.message, before.message);
     EXPECT_EQ(after.lParam, before.lParam);

@@ -1,9 +1,8 @@
-// The library's source compiled into the tests (letter_access.cpp), with its file-local
-// shared state and its message filter reachable, and the platform calls answered by the
-// recorder in platform_recorder.cpp.
+// The library's exports and start-up entry, compiled into the tests with LETTER.cpp and
+// answered by the recorder in platform_recorder.cpp, and its shared state as one value.
 #pragma once
 
-#include "win16.h"
+#include "shared_state.h"
 
 extern "C" {
 LRESULT CALLBACK KBHOOKPROC(int code, WPARAM wParam, LPARAM lParam);
@@ -15,13 +14,6 @@ int LibEntry(HINSTANCE hInstance, WORD wDataSegment, LPSTR lpszCmdLine);
 }
 
 namespace letter {
-
-// What the filter asks to be posted to chwnd; message 0 for nothing.
-struct Notice {
-  UINT message;
-  WPARAM wParam;
-};
-Notice Filter(MSG& msg, WORD (&ks)[2], WORD& bCyr);
 
 struct SharedState {
   HINSTANCE& hInst;

@@ -138,7 +138,7 @@ shr_number=none
 symbols=$($objdump -t "$dll")
 for name in hInst chwnd hhook bHooked bCyr ks; do
   # 32-bit symbols have one more leading underscore.
-  mangled="_*_ZN12_GLOBAL__N_1${#name}${name}E"
+  mangled="_*_ZN6cyrkey${#name}${name}E"
   if grep -q "(sec  *$shr_number).* $mangled\$" <<<"$symbols"; then
     pass
   else
