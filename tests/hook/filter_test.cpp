@@ -11,6 +11,7 @@
 #include "letter_access.h"
 #include "message_filter.h"
 #include "platform_recorder.h"
+#include "test_util.h"
 
 namespace {
 
@@ -299,11 +300,6 @@ class HookProcedure : public testing::Test {
                   unsigned{wparam}, static_cast<const void*>(&msg));
     return line;
   }
-  static std::string Dump(const std::vector<std::string>& calls) {
-    std::string text;
-    for (const std::string& call : calls) text += "  " + call + "\n";
-    return text;
-  }
 };
 
 TEST_F(HookProcedure, PostsToTheCompanionAndHandsOn) {
@@ -329,8 +325,8 @@ TEST_F(HookProcedure, PostsToTheCompanionAndHandsOn) {
     expected.push_back(HandOn(c.code, wparam, c.msg));
     std::vector<std::string> got = recorder::TakeCalls();
     EXPECT_EQ(got, expected) << "code " << c.code << "\nexpected:\n"
-                             << Dump(expected) << "got:\n"
-                             << Dump(got);
+                             << testing_util::DumpLines(expected) << "got:\n"
+                             << testing_util::DumpLines(got);
   }
   // The rewrite happened with a code the platform calls "skip": code is never tested.
   EXPECT_EQ(cases[4].msg.wParam, 0x00A5);

@@ -14,7 +14,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using cyrin_test::SameBytes;
+using testing_util::RuntimeErrorLine;
+using testing_util::SameBytes;
 
 // What a directory holds, path by path: a file's bytes, "<dir>", or "-> " and a link's
 // target. Links are not followed.
@@ -52,12 +53,6 @@ void Build(const fs::path& root, const Tree& tree) {
     else
       testing_util::WriteFile(p, what);
   }
-}
-
-std::string Report(int code, const char* place) {
-  char line[48];
-  std::snprintf(line, sizeof line, "Runtime error %03d at 0000:%s.\r\n", code, place);
-  return line;
 }
 
 struct Case {
@@ -221,52 +216,52 @@ INSTANTIATE_TEST_SUITE_P(
 // and nothing created.
 INSTANTIATE_TEST_SUITE_P(
     Stops, Program,
-    testing::Values(Case{"MissingInput", {"nothere.txt"}, {}, {}, 2, Report(2, "0010")},
-                    Case{"MissingDirectory", {"nodir/a.txt"}, {}, {}, 3, Report(3, "0010")},
+    testing::Values(Case{"MissingInput", {"nothere.txt"}, {}, {}, 2, RuntimeErrorLine(2, 0x10)},
+                    Case{"MissingDirectory", {"nodir/a.txt"}, {}, {}, 3, RuntimeErrorLine(3, 0x10)},
                     Case{"InputIsDirectory",
                          {"abc.txt"},
                          {{"abc.txt", kDir}},
                          {{"abc.txt", kDir}},
                          5,
-                         Report(5, "0010")},
+                         RuntimeErrorLine(5, 0x10)},
                     Case{"OutputNotCreatable",
                          {"abc.txt"},
                          {{"abc.txt", "a"}, {"abcsw.txt", kDir}},
                          {{"abc.txt", "a"}, {"abcsw.txt", kDir}},
                          5,
-                         Report(5, "0020")},
+                         RuntimeErrorLine(5, 0x20)},
                     // The derived name is the input's own: it must not be emptied.
                     Case{"OutputNameIsInput",
                          {"abcdefsw.txt"},
                          {{"abcdefsw.txt", kLetter}},
                          {{"abcdefsw.txt", kLetter}},
                          5,
-                         Report(5, "0020")},
+                         RuntimeErrorLine(5, 0x20)},
                     Case{"OutputIsInputThroughSymlink",
                          {"a.txt"},
                          {{"a.txt", kLetter}, {"asw.txt", Link("a.txt")}},
                          {{"a.txt", kLetter}, {"asw.txt", Link("a.txt")}},
                          5,
-                         Report(5, "0020")},
+                         RuntimeErrorLine(5, 0x20)},
                     Case{"OutputIsInputThroughHardLink",
                          {"a.txt"},
                          {{"a.txt", kLetter}, {"asw.txt", "=> a.txt"}},
                          {{"a.txt", kLetter}, {"asw.txt", kLetter}},
                          5,
-                         Report(5, "0020")},
+                         RuntimeErrorLine(5, 0x20)},
                     Case{"StandardInputIsSw",
                          {},
                          {{"sw", kLetter}},
                          {{"sw", kLetter}},
                          5,
-                         Report(5, "0020"),
+                         RuntimeErrorLine(5, 0x20),
                          "sw"},
                     Case{"DiskFull",
                          {"abc.txt"},
                          {{"abc.txt", kLetter}, {"abcsw.txt", Link("/dev/full")}},
                          {{"abc.txt", kLetter}, {"abcsw.txt", Link("/dev/full")}},
                          101,
-                         Report(101, "0050")}),
+                         RuntimeErrorLine(101, 0x50)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgramSample, LetterBecomesItsGoldenCopy) {
