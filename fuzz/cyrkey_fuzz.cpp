@@ -10,15 +10,8 @@
 
 #include "check.h"
 #include "cyrkey_messages.h"
+#include "entries.h"
 #include "shared_state.h"
-
-// The library's entries, from LETTER.cpp, compiled into the target.
-extern "C" {
-LRESULT CALLBACK KBHOOKPROC(int code, WPARAM wParam, LPARAM lParam);
-void WINAPI SETKBHOOK(HWND hwnd);
-void WINAPI REMOVEKBHOOK();
-int LibEntry(HINSTANCE hInstance, WORD wDataSegment, LPSTR lpszCmdLine);
-}
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "platform_win16.h"
 #endif
 
+#include "entries.h"
 #include "message_filter.h"
 #include "shared_state.h"
 

@@ -1,17 +1,9 @@
-// The library's exports and start-up entry, compiled into the tests with LETTER.cpp and
-// answered by the recorder in platform_recorder.cpp, and its shared state as one value.
+// The library compiled into the tests with LETTER.cpp, its platform calls answered by the
+// recorder in platform_recorder.cpp: its entries, and its shared state as one value.
 #pragma once
 
+#include "entries.h"
 #include "shared_state.h"
-
-extern "C" {
-LRESULT CALLBACK KBHOOKPROC(int code, WPARAM wParam, LPARAM lParam);
-int WINAPI LIBMAIN(HINSTANCE hInstance, WORD wDataSegment, WORD wHeapSize, LPSTR lpszCmdLine);
-int WINAPI WEP(int bSystemExit);
-void WINAPI SETKBHOOK(HWND hwnd);
-void WINAPI REMOVEKBHOOK();
-int LibEntry(HINSTANCE hInstance, WORD wDataSegment, LPSTR lpszCmdLine);
-}
 
 namespace letter {
 
