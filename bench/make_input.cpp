@@ -4,6 +4,8 @@
 //   cyr-bench-input sw SIZE [SEED [FORMS]]  a TCI-LaTeX paper as SW saves it
 //   cyr-bench-input cp866 SIZE [SEED]       a CP866 DOS text
 //   cyr-bench-input short SIZE [SEED]       a CP866 text of lines of 1 to 3 bytes
+//   cyr-bench-input paper SIZE [SEED]       a SW paper with the statistics of real ones
+//   cyr-bench-input doslatex SIZE [SEED]    a Russian LaTeX text in CP866, likewise
 //
 // SIZE is a number of bytes, or of KiB or MiB with a k or m after it; the output has exactly
 // that many bytes and goes to standard output.
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -678,6 +681,318 @@ class Letter {
   std::vector<Word> words_, names_;
 };
 
+// ---- Inputs like real papers -------------------------------------------------------------
+// The two kinds above are made for coverage: every form and every edge of the markup. These
+// two are made for timing, with the statistics of real documents: Russian words drawn with
+// the language's letter and word-length frequencies, LaTeX markup for a fixed share of the
+// bytes, lines of about 60 bytes.
+
+// How often each small letter а..я occurs in Russian text, per 10,000 letters (ё is counted
+// with е).
+constexpr unsigned kLetterFrequency[32] = {
+    801, 159, 454, 170, 298, 849, 94, 165, 735, 121, 349, 440, 321, 670, 1097, 281,  // а..п
+    473, 547, 626, 262, 26,  97,  48, 144, 73,  36,  4,   190, 174, 32,  64,   201,  // р..я
+};
+// How often a word has 1, 2, ... 14 letters, per 1,000 words.
+constexpr unsigned kWordLengthFrequency[] = {60, 120, 110, 110, 110, 110, 100,
+                                             90, 70,  50,  30,  20,  12,  8};
+
+// An index into items, each drawn as often as its weight says: items are weights, or have
+// a weight.
+template <class T, std::size_t N>
+std::size_t Weighted(Rng& rng, const T (&items)[N]) {
+  auto weight = [](const T& item) -> unsigned {
+    if constexpr (std::is_same_v<T, unsigned>)
+      return item;
+    else
+      return item.weight;
+  };
+  unsigned total = 0;
+  for (const T& item : items) total += weight(item);
+  std::size_t r = rng.Below(total);
+  std::size_t i = 0;
+  while (r >= weight(items[i])) r -= weight(items[i++]);
+  return i;
+}
+
+// A Russian word as letter indices 0..63 in А..я, a capital first where asked.
+Word RandomWord(Rng& rng, bool capital) {
+  Word w(Weighted(rng, kWordLengthFrequency) + 1);
+  for (int& letter : w) letter = 32 + static_cast<int>(Weighted(rng, kLetterFrequency));
+  if (capital) w[0] -= 32;
+  return w;
+}
+
+// The pieces of a paper's markup, as SW writes them and as plain LaTeX does, with how often
+// each comes.
+struct MathPiece {
+  std::string_view sw, plain;
+  unsigned weight;
+};
+// Formulas.
+constexpr MathPiece kMathPieces[] = {
+    {"x", "x", 3},
+    {"u", "u", 2},
+    {"T", "T", 2},
+    {"k", "k", 2},
+    {"2", "2", 2},
+    {"1", "1", 2},
+    {"+", "+", 3},
+    {"-", "-", 3},
+    {"=", "=", 3},
+    {"(x)", "(x)", 2},
+    {",", ",", 3},
+    {"_{k}", "_{k}", 2},
+    {"^{2}", "^{2}", 2},
+    {"_{n}", "_{n}", 1},
+    {"_{i,j}", "_{i,j}", 1},
+    {"\\alpha ", "\\alpha ", 6},
+    {"\\lambda ", "\\lambda ", 6},
+    {"\\varepsilon ", "\\varepsilon ", 3},
+    {"\\pi ", "\\pi ", 5},
+    {"\\xi ", "\\xi ", 2},
+    {"\\Omega ", "\\Omega ", 2},
+    {"\\partial ", "\\partial ", 6},
+    {"\\frac{1}{2}", "\\frac{1}{2}", 3},
+    {"\\frac{\\partial u}{\\partial t}", "\\frac{\\partial u}{\\partial t}", 2},
+    {"\\leq ", "\\leq ", 4},
+    {"\\infty ", "\\infty ", 2},
+    {"\\in ", "\\in ", 4},
+    {"\\,", "\\,", 8},
+    {"\\dint_{0}^{l}", "\\int_{0}^{l}", 3},
+    {"\\dsum_{k=1}^{\\infty }", "\\sum_{k=1}^{\\infty }", 3},
+    {"\\limfunc{lim}_{n\\rightarrow \\infty }", "\\lim_{n\\to \\infty }", 1},
+    {"\\text{ }", "\\quad ", 4},
+    {"\\rightarrow ", "\\to ", 2},
+    {"\\left( ", "\\left( ", 3},
+    {"\\right) ", "\\right) ", 3},
+    {"\\cdot ", "\\cdot ", 4},
+    {"\\;", "\\;", 5},
+    {"\\hat{u}", "\\hat{u}", 2},
+    {"\\mathbf{x}", "\\mathbf{x}", 2},
+    {"\\nabla ", "\\nabla ", 2},
+    {"\\sigma ", "\\sigma ", 3},
+    {"\\mu ", "\\mu ", 3},
+};
+// The markup between a paper's words that is not a formula.
+constexpr MathPiece kTextMarkup[] = {
+    {"\\cite{Kol98}", "\\cite{Kol98}", 3},
+    {"(\\ref{eq3})", "(\\ref{eq3})", 3},
+    {"\\label{eq5}", "\\label{eq5}", 1},
+    {"\\QTR{userB}{Theorem}", "\\textbf{Theorem}", 1},
+    {"\\S~2", "\\S~2", 1},
+    {"50\\%", "50\\%", 1},
+};
+
+// Makes the markup of a real-like document, in SW's spelling or in plain LaTeX's.
+class Markup {
+ public:
+  Markup(Rng& rng, bool sw) : rng_(rng), sw_(sw) {}
+
+  std::string Formula(std::size_t pieces) {
+    std::string f;
+    for (std::size_t i = 0; i < pieces; ++i) f += Spelled(kMathPieces[Weighted(rng_, kMathPieces)]);
+    return f;
+  }
+  // An inline formula or a citation, a reference...
+  std::string Inline() {
+    if (rng_.Percent(15)) return std::string(Spelled(kTextMarkup[Weighted(rng_, kTextMarkup)]));
+    return "$" + Formula(rng_.Between(3, 10)) + "$";
+  }
+
+ private:
+  std::string_view Spelled(const MathPiece& p) const { return sw_ ? p.sw : p.plain; }
+
+  Rng& rng_;
+  bool sw_;
+};
+
+// Keeps a share of the bytes of one sort against all: Wants() says whether the next piece
+// should be of that sort.
+class Share {
+ public:
+  explicit Share(unsigned percent) : percent_(percent) {}
+  bool Wants() const { return of_sort_ * 100 < percent_ * (all_ + 1); }
+  void Count(std::size_t of_sort, std::size_t all) { of_sort_ += of_sort, all_ += all; }
+
+ private:
+  unsigned percent_;
+  std::size_t of_sort_ = 0, all_ = 0;
+};
+
+constexpr std::string_view kRealPreamble[] = {
+    "\\documentclass[12pt]{article}",
+    "%TCIDATA{OutputFilter=LATEX.DLL}",
+    "%TCIDATA{Created=Mon Mar 02 10:15:12 1998}",
+    "\\usepackage{amsmath}",
+    "\\input tcilatex",
+    "\\begin{document}",
+    "",
+};
+
+// A paper as SW saves it, like a real one: 70 % of its bytes are the paper's own markup
+// (formulas, references, SW's \dint and \limfunc), and half of its letters come in SW's TeX
+// forms, in runs of words as the fonts change; lines of about 60 bytes. A backslash comes
+// about every 6.5 bytes.
+class RealPaper {
+ public:
+  RealPaper(Output& out, Rng& rng) : out_(out), rng_(rng), lines_(out, rng), markup_(rng, true) {}
+
+  void Write() {
+    for (std::string_view l : kRealPreamble) lines_.Verbatim(l);
+    while (lines_.room()) Block();
+    out_.Line("\\end{document}");
+    if (out_.left() >= 3) {
+      out_.Put("%");
+      out_.Line(std::string(out_.left() - 2, '-'));
+    }
+    out_.Put(std::string(out_.left(), ' '));
+  }
+
+ private:
+  void Block() {
+    if (markup_share_.Wants() && rng_.Percent(25)) {
+      Display();
+    } else if (rng_.Percent(4)) {
+      lines_.Paragraph(Heading(), 250);
+    } else {
+      lines_.Paragraph(Paragraph(), rng_.Between(70, 86));
+    }
+    lines_.Verbatim("");
+  }
+
+  void Display() {
+    std::string formula = markup_.Formula(rng_.Between(8, 20));
+    for (std::string_view l : {std::string_view("\\begin{equation}"), std::string_view(formula),
+                               std::string_view("\\end{equation}")}) {
+      markup_share_.Count(l.size(), l.size() + 2);
+      lines_.Verbatim(l);
+    }
+  }
+
+  std::vector<Token> Heading() {
+    std::vector<Token> title{Text("\\section{")};
+    for (std::size_t i = rng_.Between(1, 5); i > 0; --i)
+      title.push_back(RussianWord(title.size() == 1));
+    title[1].glued = true;
+    title.push_back(Text("}", true));
+    return title;
+  }
+
+  std::vector<Token> Paragraph() {
+    std::vector<Token> tokens;
+    bool sentence_start = true;
+    for (std::size_t n = rng_.Between(15, 70); n > 0; --n) {
+      if (!sentence_start && markup_share_.Wants()) {
+        tokens.push_back(Text(markup_.Inline()));
+        markup_share_.Count(Width(tokens.back()) + 1, Width(tokens.back()) + 1);
+        continue;
+      }
+      tokens.push_back(RussianWord(sentence_start));
+      markup_share_.Count(0, Width(tokens.back()) + 1);
+      sentence_start = rng_.Percent(10);
+      if (sentence_start) tokens.push_back(Text(".", true));
+    }
+    tokens.push_back(Text(".", true));
+    return tokens;
+  }
+
+  // A Russian word in the forms of the font in use, which changes now and then.
+  Token RussianWord(bool capital) {
+    if (rng_.Percent(20)) forms_ = forms_ == Forms::kRaw ? Forms::kTeX : Forms::kRaw;
+    Token t;
+    t.letters = true;
+    for (int letter : RandomWord(rng_, capital)) t.units.push_back(LetterUnit(letter, forms_));
+    return t;
+  }
+
+  static Token Text(std::string s, bool glued = false) {
+    Token t;
+    t.units.push_back({std::move(s), false});
+    t.glued = glued;
+    return t;
+  }
+
+  Output& out_;
+  Rng& rng_;
+  LineBuilder lines_;
+  Markup markup_;
+  Share markup_share_{70};
+  Forms forms_ = Forms::kRaw;
+};
+
+// A Russian LaTeX text in CP866, as a DOS user types it: 30 % of its bytes are Cyrillic
+// letters, the rest markup, digits, blanks and punctuation; lines of about 58 bytes.
+class RealText {
+ public:
+  RealText(Output& out, Rng& rng) : out_(out), rng_(rng), markup_(rng, false) {}
+
+  void Write() {
+    for (std::string_view l : {"\\documentclass[12pt]{article}", "\\usepackage[cp866]{inputenc}",
+                               "\\usepackage[russian]{babel}", "\\begin{document}", ""})
+      Line(l);
+    while (room_) {
+      if (cyrillic_.Wants() || !rng_.Percent(25)) {
+        Paragraph();
+      } else {
+        std::string formula = markup_.Formula(rng_.Between(8, 20));
+        for (std::string_view l : {std::string_view("\\begin{equation}"), std::string_view(formula),
+                                   std::string_view("\\end{equation}")}) {
+          cyrillic_.Count(0, l.size() + 2);
+          Line(l);
+        }
+      }
+      Line("");
+    }
+    if (out_.left() >= 2) out_.Line(std::string(out_.left() - 2, '%'));
+    out_.Put(std::string(out_.left(), ' '));
+  }
+
+ private:
+  void Line(std::string_view l) {
+    if (!room_ || !out_.Fits(l.size(), 2)) {
+      room_ = false;
+      return;
+    }
+    out_.Line(l);
+  }
+
+  // Words and inline markup, wrapped between words; with the blank lines and the formulas'
+  // short ones, the lines come to about 58 bytes.
+  void Paragraph() {
+    std::size_t width = rng_.Between(70, 86);
+    std::string line;
+    bool sentence_start = true;
+    for (std::size_t n = rng_.Between(15, 70); n > 0 && room_; --n) {
+      std::string piece;
+      if (!sentence_start && !cyrillic_.Wants() && rng_.Percent(70)) {
+        piece = markup_.Inline();
+      } else {
+        for (int letter : RandomWord(rng_, sentence_start))
+          piece += static_cast<char>(letter < 48 ? 0x80 + letter : 0xE0 + letter - 48);  // CP866
+        sentence_start = rng_.Percent(10);
+        if (sentence_start) piece += '.';
+      }
+      if (!line.empty() && line.size() + 1 + piece.size() > width) {
+        Line(line);
+        line.clear();
+      }
+      if (!line.empty()) line += ' ';
+      line += piece;
+      std::size_t cyrillic = 0;
+      for (char c : piece) cyrillic += static_cast<unsigned char>(c) >= 0x80;
+      cyrillic_.Count(cyrillic, piece.size() + 1);
+    }
+    if (!line.empty()) Line(line + ".");
+  }
+
+  Output& out_;
+  Rng& rng_;
+  Markup markup_;
+  Share cyrillic_{30};
+  bool room_ = true;
+};
+
 // A DOS text of lines of one to three bytes (CP866 letters, Ё ё, digits), CR LF each: the
 // cost of a line, with next to nothing in it.
 void ShortLines(Output& out, Rng& rng) {
@@ -716,11 +1031,12 @@ int main(int argc, char** argv) {
   for (int f = 0; f < 3; ++f)
     if (forms == kFormNames[f]) only = f;
   if (argc < 3 || argc > (kind == "sw" ? 5 : 4) ||
-      (kind != "sw" && kind != "cp866" && kind != "short") || !ParseSize(argv[2], size) ||
-      (only == Paper::kMixed && forms != "mixed")) {
+      (kind != "sw" && kind != "cp866" && kind != "short" && kind != "paper" &&
+       kind != "doslatex") ||
+      !ParseSize(argv[2], size) || (only == Paper::kMixed && forms != "mixed")) {
     std::fprintf(stderr,
                  "usage: cyr-bench-input sw SIZE[k|m] [SEED [mixed|raw|tex|ansi]]\n"
-                 "       cyr-bench-input cp866|short SIZE[k|m] [SEED]\n");
+                 "       cyr-bench-input cp866|short|paper|doslatex SIZE[k|m] [SEED]\n");
     return 2;
   }
   Rng rng(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1998);
@@ -732,6 +1048,10 @@ int main(int argc, char** argv) {
     paper.Write(out);
   } else if (kind == "short") {
     ShortLines(out, rng);
+  } else if (kind == "paper") {
+    RealPaper(out, rng).Write();
+  } else if (kind == "doslatex") {
+    RealText(out, rng).Write();
   } else {
     Letter letter(rng);
     letter.Write(out);

@@ -10,6 +10,7 @@ set(CPACK_PACKAGE_DESCRIPTION
 CP866 DOS text into SW's codes, and cyrkey-sim runs the cyrkey keyboard hook on a simulated \
 Windows 3.1 system.")
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
 
@@ -39,6 +40,28 @@ fi
        GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 endforeach()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${cyr_texhash}/postinst ${cyr_texhash}/postrm)
+
+# share/doc/cyr/copyright, in Debian's machine-readable form, made from LICENSE: the
+# license's text (from "Permission" on) as the License field's body, where every line is
+# indented by one space and an empty line is a lone dot. Debian calls the MIT license Expat.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE cyr_license)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" cyr_license_holder "${cyr_license}")
+set(cyr_license_holder ${CMAKE_MATCH_1})
+string(FIND "${cyr_license}" "Permission" cyr_license_start)
+string(SUBSTRING "${cyr_license}" ${cyr_license_start} -1 cyr_license)
+string(STRIP "${cyr_license}" cyr_license)
+string(REPLACE "\n\n" "\n.\n" cyr_license "${cyr_license}")
+string(REPLACE "\n" "\n " cyr_license "${cyr_license}")
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/package/copyright CONTENT [=[
+Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: cyr
+
+Files: *
+Copyright: ${cyr_license_holder}
+License: Expat
+ ${cyr_license}
+]=])
+install(FILES ${PROJECT_BINARY_DIR}/package/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The source tarball: the tree without build directories, git's files and editor leftovers.
 set(CPACK_SOURCE_GENERATOR TGZ)

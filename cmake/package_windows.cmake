@@ -1,6 +1,7 @@
 # The package for Windows users: `cpack` in a Windows build makes cyr-VERSION-win32.zip (or
 # -win64), a folder of that name holding the four files, the manual pages as HTML, the TeX
-# support files and README.txt. Included by the top CMakeLists.txt in Windows builds only.
+# support files, README.txt and LICENSE.txt. Included by the top CMakeLists.txt in Windows
+# builds only.
 #
 # Everything goes into the component "windows", and only that component is packed, so that
 # install rules written for other packages stay out of the zip.
@@ -48,6 +49,10 @@ endif()
 configure_file(${PROJECT_SOURCE_DIR}/docs/README.windows.txt ${PROJECT_BINARY_DIR}/README.txt
                @ONLY NEWLINE_STYLE WIN32)
 install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION . COMPONENT windows)
+# The license, with Windows line ends too.
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt @ONLY
+               NEWLINE_STYLE WIN32)
+install(FILES ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION . COMPONENT windows)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME cyr)

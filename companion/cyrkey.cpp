@@ -3,13 +3,13 @@
 // area and lets the input language of the window in front follow it. One runs at a time.
 #include <windows.h>
 
+#include "cyrkey_messages.h"
 #include "language.h"
 #include "resource.h"
 #include "tray.h"
 
 namespace {
 
-constexpr UINT WM_CYRMODE = WM_USER + 1000;
 // The window's class, by which other programs find it, and the name of the mutex that the
 // running companion holds.
 constexpr wchar_t kClass[] = L"cyrkey";

@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <cstring>
 
-#include "LETTER.cpp"
 #include "check.h"
+#include "cyrkey_messages.h"
+#include "entries.h"
+#include "shared_state.h"
 
 namespace {
 
 using fuzz::Check;
+using namespace cyrkey;
 
 // What the filter did to the platform during one call.
 struct Calls {
@@ -108,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         model_ks[0] = model_ks[1] = 0;
         model_cyr = static_cast<WORD>(~model_cyr);
         expected_posts = 1;
-        Check(calls.post_message == WM_USER + 1000 && calls.post_wParam == model_cyr &&
+        Check(calls.post_message == WM_CYRMODE && calls.post_wParam == model_cyr &&
                   calls.post_lParam == 0,
               "a toggle posts WM_CYRMODE with the new mode");
       }
@@ -130,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           break;  // Ю
       }
     }
-    if (before.message == WM_COMMAND && before.wParam == 10010) {
+    if (before.message == WM_COMMAND && before.wParam == kCloseCommand) {
       expected_posts = 1;
       Check(calls.post_message == WM_CLOSE && calls.post_wParam == 0 && calls.post_lParam == 0,
             "the close command posts WM_CLOSE");

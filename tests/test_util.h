@@ -1,5 +1,6 @@
-// Helpers shared by the tests: hex dumps for byte mismatches, temporary directories and
-// running a built program the way a user would.
+// Helpers shared by the tests: hex dumps for byte mismatches, lists of lines for call
+// mismatches, files, temporary directories, the run-time error line, and running a built
+// program the way a user would.
 #pragma once
 
 #include <poll.h>
@@ -32,6 +33,21 @@ inline std::string Hex(const std::string& s) {
   return out;
 }
 
+// Lines one to a row, indented under the "expected:" or "got:" that the caller prints.
+inline std::string DumpLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += "  " + line + "\n";
+  return text.empty() ? "  (none)\n" : text;
+}
+
+// The line that a program writes as it stops on a failure: its exit code and the place,
+// the file operation that failed.
+inline std::string RuntimeErrorLine(int code, unsigned place) {
+  char line[48];
+  std::snprintf(line, sizeof line, "Runtime error %03d at 0000:%04X.\r\n", code, place);
+  return line;
+}
+
 inline std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);
   std::ostringstream s;
@@ -42,6 +58,15 @@ inline std::string ReadFile(const std::filesystem::path& p) {
 inline void WriteFile(const std::filesystem::path& p, const std::string& data) {
   std::ofstream f(p, std::ios::binary);
   f << data;
+}
+
+// What fd holds up to its end or, where it does not block, what it holds now.
+inline std::string ReadAll(int fd) {
+  std::string got;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+    got.append(buf, static_cast<std::size_t>(n));
+  return got;
 }
 
 // A fresh directory under the system's temporary directory, removed at the end.

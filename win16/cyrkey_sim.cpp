@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cyrkey_messages.h"
 #include "help_text.h"
 #include "library.h"
 #include "script.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr char kDefaultLibrary[] = "libcyrkey.so";
 constexpr char kCompanion[] = "companion", kCompanionWindow[] = "main", kFirstTask[] = "writer";
-constexpr UINT WM_CYRMODE = WM_USER + 1000;
 constexpr int kScriptError = 2, kHostError = 1;
 
 std::string Name(UINT message) {

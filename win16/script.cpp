@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "cyrkey_messages.h"
+
 namespace sim {
 namespace {
 
@@ -33,7 +35,7 @@ struct NamedMessage {
 constexpr NamedMessage kMessages[] = {
     {"WM_CLOSE", WM_CLOSE},     {"WM_KEYDOWN", WM_KEYDOWN},       {"WM_KEYUP", WM_KEYUP},
     {"WM_CHAR", WM_CHAR},       {"WM_SYSKEYDOWN", WM_SYSKEYDOWN}, {"WM_SYSKEYUP", WM_SYSKEYUP},
-    {"WM_COMMAND", WM_COMMAND}, {"WM_CYRMODE", WM_USER + 1000},
+    {"WM_COMMAND", WM_COMMAND}, {"WM_CYRMODE", WM_CYRMODE},
 };
 
 // Bits of a key message's lParam above the scan code.

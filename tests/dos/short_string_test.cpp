@@ -6,14 +6,14 @@
 
 #include <string>
 
+#include "test_bytes.h"
+
 namespace {
 
 constexpr std::size_t kN = 4;
 using S = dos::ShortString<kN>;
 
-std::string Str(dos::Bytes b) {
-  return std::string(dos::AsChars(b));
-}
+using testing_util::Str;
 
 // Storing or appending n bytes keeps min(n, N) of them, whichever way they arrive.
 TEST(ShortString, KeepsTheFirstNBytes) {

@@ -31,7 +31,9 @@
 namespace faults {
 
 namespace fs = std::filesystem;
+using testing_util::ReadAll;
 using testing_util::ReadFile;
+using testing_util::RuntimeErrorLine;
 using testing_util::WriteFile;
 
 constexpr uid_t kNobody = 65534;
@@ -209,14 +211,7 @@ inline Result Execute(const Child& c, double seconds = 120) {
   return Running(c).Wait(seconds);
 }
 
-// The report line of a stop.
-inline std::string Report(int code, unsigned place) {
-  char line[48];
-  std::snprintf(line, sizeof line, "Runtime error %03d at 0000:%04X.\r\n", code, place);
-  return line;
-}
-
-// The places of the report: which file operation stopped the run.
+// The places of the run-time error line: which file operation stopped the run.
 constexpr unsigned kOpen = 0x10, kCreate = 0x20, kRead = 0x30, kEndTest = 0x40, kWrite = 0x50;
 
 // The names in a directory, with a mark for what each is; links are not followed.

@@ -72,7 +72,7 @@ class FilterTest : public testing::TestWithParam<Filter> {
 
 inline void ExpectStop(const Result& r, int code, unsigned place) {
   EXPECT_EQ(r.exit_code, code);
-  EXPECT_EQ(Hex(r.out), Hex(Report(code, place))) << "standard output";
+  EXPECT_EQ(Hex(r.out), Hex(RuntimeErrorLine(code, place))) << "standard output";
 }
 
 // got is what a stopped run left: complete blocks of the complete output, and some at all

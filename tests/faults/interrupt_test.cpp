@@ -130,15 +130,6 @@ std::string ReadSome(int fd, std::size_t n) {
   return got;
 }
 
-// What is left in a FIFO whose writer has gone.
-std::string ReadRest(int fd) {
-  std::string got;
-  char buf[4096];
-  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
-    got.append(buf, static_cast<std::size_t>(n));
-  return got;
-}
-
 void Break::BreakWithAStalledReader(const Stall& s) {
   WorkDir here;
   std::string doc, out = filter().output;
@@ -177,7 +168,7 @@ void Break::BreakWithAStalledReader(const Stall& s) {
   EXPECT_TRUE(run.WaitAsleep(filter().program)) << "the program never waited";
   Result r = BreakAndTime(run, std::string(filter().name) + " " + s.name);
   if (feed[1] >= 0) close(feed[1]);
-  got += ReadRest(reader);
+  got += ReadAll(reader);  // what the writer left before it went
   close(reader);
   ExpectBreak(r);
   ExpectBlocksOf(got, CompleteOutput(doc), true);

@@ -7,8 +7,11 @@
 
 #include "letter_access.h"
 #include "platform_recorder.h"
+#include "test_util.h"
 
 namespace {
+
+using testing_util::DumpLines;
 
 constexpr HWND kWindowA = 0x0A0A, kWindowB = 0x0B0B;
 constexpr HINSTANCE kInstance = 0x0510;
@@ -25,12 +28,6 @@ struct Step {
   HHOOK hhook;
   WORD bCyr;
 };
-
-std::string Dump(const std::vector<std::string>& calls) {
-  std::string text;
-  for (const std::string& call : calls) text += "  " + call + "\n";
-  return text.empty() ? "  (none)\n" : text;
-}
 
 class Exports : public testing::Test {
  protected:
@@ -59,8 +56,8 @@ class Exports : public testing::Test {
           if (call.rfind("PostMessage", 0) == 0) got.push_back(call);
       }
       EXPECT_EQ(got, step.calls) << "step " << i << "\nexpected:\n"
-                                 << Dump(step.calls) << "got:\n"
-                                 << Dump(got);
+                                 << DumpLines(step.calls) << "got:\n"
+                                 << DumpLines(got);
       letter::SharedState s = letter::Shared();
       EXPECT_EQ(s.bHooked, step.bHooked) << "step " << i;
       EXPECT_EQ(s.chwnd, step.chwnd) << "step " << i;

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "letter_access.h"
+#include "message_filter.h"
 #include "platform_recorder.h"
+#include "test_util.h"
 
 namespace {
 
-constexpr UINT WM_CYRMODE = 2024;
 constexpr unsigned kLeft = 0x2A, kRight = 0x36, kLetterD = 0x20;
 constexpr DWORD kExtended = 1u << 24;
 
@@ -43,7 +44,7 @@ struct Trace {
   WORD ks[2] = {0, 0};
 
   void Feed(MSG msg) {
-    letter::Notice notice = letter::Filter(msg, ks, mode);
+    cyrkey::Notice notice = cyrkey::FilterMessage(msg, ks, mode);
     if (!steps.empty()) steps += ' ';
     if (notice.message == WM_CYRMODE) {
       EXPECT_EQ(Flags(ks), "00");
@@ -133,7 +134,7 @@ TEST(ShiftStates, EveryTransition) {
           WORD ks[2] = {WORD(t.from[0] - '0'), WORD(t.from[1] - '0')};
           WORD new_mode = mode;
           MSG msg = Key(message, t.scan, bits);
-          letter::Notice notice = letter::Filter(msg, ks, new_mode);
+          cyrkey::Notice notice = cyrkey::FilterMessage(msg, ks, new_mode);
           std::string got = notice.message == WM_CYRMODE ? "T" : Flags(ks);
           EXPECT_EQ(got, t.to) << "from " << t.from << " scan " << Hex(t.scan) << " message "
                                << Hex(message) << " bits " << Hex(bits >> 16) << Hex(bits);
@@ -159,7 +160,7 @@ TEST(ShiftStates, EveryOtherScanCodeClears) {
       WORD ks[2] = {WORD(from[0] - '0'), WORD(from[1] - '0')};
       WORD mode = 0;
       MSG msg = Key(WM_KEYDOWN, scan, kExtended | 1);
-      EXPECT_EQ(letter::Filter(msg, ks, mode).message, 0u);
+      EXPECT_EQ(cyrkey::FilterMessage(msg, ks, mode).message, 0u);
       EXPECT_EQ(Flags(ks), "00") << "scan " << Hex(scan) << " from " << from;
     }
   }
@@ -176,7 +177,7 @@ TEST(ShiftStates, OtherMessagesLeaveTheFlags) {
         WORD ks[2] = {WORD(from[0] - '0'), WORD(from[1] - '0')};
         WORD mode = 0;
         MSG msg = Key(message, scan, 0x20000001);
-        letter::Filter(msg, ks, mode);
+        cyrkey::FilterMessage(msg, ks, mode);
         EXPECT_EQ(Flags(ks), from) << "message " << Hex(message) << " scan " << Hex(scan);
         EXPECT_EQ(mode, 0);
       }
@@ -205,7 +206,7 @@ TEST(CharacterRewrite, EveryCodeInBothModes) {
       WORD ks[2] = {1, 0};
       WORD new_mode = mode;
       MSG msg = Message(WM_CHAR, static_cast<WPARAM>(code));
-      letter::Notice notice = letter::Filter(msg, ks, new_mode);
+      cyrkey::Notice notice = cyrkey::FilterMessage(msg, ks, new_mode);
       auto found = kSubstitutes.find(static_cast<WPARAM>(code));
       WPARAM expected = found == kSubstitutes.end() ? static_cast<WPARAM>(code) : found->second;
       if (msg.wParam != expected) {
@@ -225,7 +226,7 @@ TEST(CharacterRewrite, OnlyInCharacterMessages) {
     for (WPARAM code : {0x00F7, 0x00D7, 0x00FE, 0x00DE}) {
       WORD ks[2] = {0, 0}, mode = 0;
       MSG msg = Message(message, code);
-      letter::Filter(msg, ks, mode);
+      cyrkey::FilterMessage(msg, ks, mode);
       EXPECT_EQ(msg.wParam, code) << "message " << Hex(message);
     }
   }
@@ -237,7 +238,7 @@ TEST(CloseCommand, OnlyTheCommandMessage) {
   for (unsigned code = 0; code <= 0xFFFF; ++code) {
     WORD ks[2] = {0, 1}, mode = 0xFFFF;
     MSG msg = Message(WM_COMMAND, static_cast<WPARAM>(code), 0x00360001);
-    letter::Notice notice = letter::Filter(msg, ks, mode);
+    cyrkey::Notice notice = cyrkey::FilterMessage(msg, ks, mode);
     bool close = code == 10010;
     if ((notice.message == WM_CLOSE) != close || (!close && notice.message != 0))
       ADD_FAILURE() << "command " << code << " asked for " << Hex(notice.message);
@@ -252,7 +253,7 @@ TEST(CloseCommand, OnlyTheCommandMessage) {
       WORD ks[2] = {0, 0}, mode = 0;
       MSG msg = Message(WM_COMMAND, 10010, lparam);
       msg.hwnd = target;
-      EXPECT_EQ(letter::Filter(msg, ks, mode).message, WM_CLOSE);
+      EXPECT_EQ(cyrkey::FilterMessage(msg, ks, mode).message, WM_CLOSE);
     }
   }
   const UINT kOtherMessages[] = {WM_CHAR, WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN,
@@ -260,7 +261,7 @@ TEST(CloseCommand, OnlyTheCommandMessage) {
   for (UINT message : kOtherMessages) {
     WORD ks[2] = {0, 0}, mode = 0;
     MSG msg = Message(message, 10010);
-    EXPECT_EQ(letter::Filter(msg, ks, mode).message, 0u) << "message " << Hex(message);
+    EXPECT_EQ(cyrkey::FilterMessage(msg, ks, mode).message, 0u) << "message " << Hex(message);
   }
 }
 
@@ -271,7 +272,7 @@ TEST(Record, OnlyWParamIsWritten) {
   for (const MSG& before : kRecords) {
     WORD ks[2] = {1, 0}, mode = 0;
     MSG after = before;
-    letter::Filter(after, ks, mode);
+    cyrkey::FilterMessage(after, ks, mode);
     EXPECT_EQ(after.hwnd, before.hwnd);
     EXPECT_EQ(after.message, before.message);
     EXPECT_EQ(after.lParam, before.lParam);
@@ -299,11 +300,6 @@ class HookProcedure : public testing::Test {
                   unsigned{wparam}, static_cast<const void*>(&msg));
     return line;
   }
-  static std::string Dump(const std::vector<std::string>& calls) {
-    std::string text;
-    for (const std::string& call : calls) text += "  " + call + "\n";
-    return text;
-  }
 };
 
 TEST_F(HookProcedure, PostsToTheCompanionAndHandsOn) {
@@ -329,8 +325,8 @@ TEST_F(HookProcedure, PostsToTheCompanionAndHandsOn) {
     expected.push_back(HandOn(c.code, wparam, c.msg));
     std::vector<std::string> got = recorder::TakeCalls();
     EXPECT_EQ(got, expected) << "code " << c.code << "\nexpected:\n"
-                             << Dump(expected) << "got:\n"
-                             << Dump(got);
+                             << testing_util::DumpLines(expected) << "got:\n"
+                             << testing_util::DumpLines(got);
   }
   // The rewrite happened with a code the platform calls "skip": code is never tested.
   EXPECT_EQ(cases[4].msg.wParam, 0x00A5);

@@ -1,27 +1,11 @@
-// The library's source compiled into the tests (letter_access.cpp), with its file-local
-// shared state and its message filter reachable, and the platform calls answered by the
-// recorder in platform_recorder.cpp.
+// The library compiled into the tests with LETTER.cpp, its platform calls answered by the
+// recorder in platform_recorder.cpp: its entries, and its shared state as one value.
 #pragma once
 
-#include "win16.h"
-
-extern "C" {
-LRESULT CALLBACK KBHOOKPROC(int code, WPARAM wParam, LPARAM lParam);
-int WINAPI LIBMAIN(HINSTANCE hInstance, WORD wDataSegment, WORD wHeapSize, LPSTR lpszCmdLine);
-int WINAPI WEP(int bSystemExit);
-void WINAPI SETKBHOOK(HWND hwnd);
-void WINAPI REMOVEKBHOOK();
-int LibEntry(HINSTANCE hInstance, WORD wDataSegment, LPSTR lpszCmdLine);
-}
+#include "entries.h"
+#include "shared_state.h"
 
 namespace letter {
-
-// What the filter asks to be posted to chwnd; message 0 for nothing.
-struct Notice {
-  UINT message;
-  WPARAM wParam;
-};
-Notice Filter(MSG& msg, WORD (&ks)[2], WORD& bCyr);
 
 struct SharedState {
   HINSTANCE& hInst;

@@ -5,41 +5,30 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "test_util.h"
+
 namespace {
+
+using testing_util::ReadFile;
+using testing_util::TempDir;
 
 struct SimRun {
   std::string out, err;
   int exit_code = -1;
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string TempPath(const std::string& suffix) {
-  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-  return testing::TempDir() + "cyrkey_sim_" + test->test_suite_name() + "_" + test->name() + suffix;
-}
-
 // Runs cyrkey-sim with the arguments (already quoted for the shell) and the text on its
 // standard input.
 SimRun Sim(const std::string& args, const std::string& input = "") {
-  std::string in = TempPath(".in"), out = TempPath(".out"), err = TempPath(".err");
-  std::ofstream(in, std::ios::binary) << input;
+  TempDir dir;
+  std::string in = dir / "in", out = dir / "out", err = dir / "err";
+  testing_util::WriteFile(in, input);
   std::string command =
       "'" CYRKEY_SIM "' " + args + " <'" + in + "' >'" + out + "' 2>'" + err + "'";
   int status = std::system(command.c_str());
-  SimRun run{ReadFile(out), ReadFile(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-  std::remove(in.c_str());
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  return run;
+  return {ReadFile(out), ReadFile(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 constexpr char kStart[] =
@@ -125,7 +114,8 @@ TEST(Sim, BadLines) {
 // A line that reads well but cannot run now stops the run the same way; in a script file
 // the message names the file.
 TEST(Sim, EventsThatCannotRunNow) {
-  std::string script = TempPath(".txt");
+  TempDir dir;
+  std::string script = dir / "script.txt";
   for (const char* line : {"setkbhook", "removekbhook", "unload"}) {
     std::ofstream(script, std::ios::binary) << "unload\n" << line << "\nload\n";
     SimRun run = Sim("'" + script + "'");
@@ -135,7 +125,6 @@ TEST(Sim, EventsThatCannotRunNow) {
                            "1: unload\n   WEP(0) = 1\n   cyrkey unloaded\n2: " + line + "\n")
         << line;
   }
-  std::remove(script.c_str());
 }
 
 TEST(Sim, CommandLineAndHostFailures) {

@@ -9,26 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "cyrkey_messages.h"
 #include "library.h"
+#include "test_util.h"
 #include "win16.h"
 
 namespace {
 
-constexpr UINT WM_CYRMODE = 2024;
-
-std::string Dump(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += "  " + line + "\n";
-  return text.empty() ? "  (none)\n" : text;
-}
-
-#define EXPECT_LINES(got, ...)                                               \
-  do {                                                                       \
-    std::vector<std::string> expected_lines = __VA_ARGS__;                   \
-    std::vector<std::string> got_lines = (got);                              \
-    EXPECT_EQ(got_lines, expected_lines) << "expected:\n"                    \
-                                         << Dump(expected_lines) << "got:\n" \
-                                         << Dump(got_lines);                 \
+#define EXPECT_LINES(got, ...)                                                                  \
+  do {                                                                                          \
+    std::vector<std::string> expected_lines = __VA_ARGS__;                                      \
+    std::vector<std::string> got_lines = (got);                                                 \
+    EXPECT_EQ(got_lines, expected_lines) << "expected:\n"                                       \
+                                         << testing_util::DumpLines(expected_lines) << "got:\n" \
+                                         << testing_util::DumpLines(got_lines);                 \
   } while (0)
 
 // A companion task with two windows and two typing tasks, with cyrkey loaded.

@@ -14,8 +14,8 @@
 
 namespace {
 
-using cyrin_test::SameBytes;
-using cyrin_test::Str;
+using testing_util::SameBytes;
+using testing_util::Str;
 
 // A screen that keeps its picture in memory and notes what the filter asked of it.
 class WatchedScreen final : public dos::Console {

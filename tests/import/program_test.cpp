@@ -14,7 +14,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using cyrin_test::SameBytes;
+using testing_util::RuntimeErrorLine;
+using testing_util::SameBytes;
 
 // What a directory holds, path by path: a file's bytes, "<dir>", or "-> " and a link's
 // target. Links are not followed.
@@ -52,12 +53,6 @@ void Build(const fs::path& root, const Tree& tree) {
     else
       testing_util::WriteFile(p, what);
   }
-}
-
-std::string Report(int code, const char* place) {
-  char line[48];
-  std::snprintf(line, sizeof line, "Runtime error %03d at 0000:%s.\r\n", code, place);
-  return line;
 }
 
 struct Case {
@@ -228,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {},
                          {},
                          2,
-                         Report(2, "0010"),
+                         RuntimeErrorLine(2, 0x10),
                          "",
                          "cyrin: cannot open 'nothere.txt': No such file or directory\n"},
                     Case{"MissingDirectory",
@@ -236,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {},
                          {},
                          3,
-                         Report(3, "0010"),
+                         RuntimeErrorLine(3, 0x10),
                          "",
                          "cyrin: cannot open 'nodir/a.txt': No such file or directory\n"},
                     Case{"InputIsDirectory",
@@ -244,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {{"abc.txt", kDir}},
                          {{"abc.txt", kDir}},
                          5,
-                         Report(5, "0010"),
+                         RuntimeErrorLine(5, 0x10),
                          "",
                          "cyrin: cannot open 'abc.txt': Is a directory\n"},
                     Case{"OutputNotCreatable",
@@ -252,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {{"abc.txt", "a"}, {"abcsw.txt", kDir}},
                          {{"abc.txt", "a"}, {"abcsw.txt", kDir}},
                          5,
-                         Report(5, "0020"),
+                         RuntimeErrorLine(5, 0x20),
                          "",
                          "cyrin: cannot create 'abcsw.txt': Is a directory\n"},
                     // The derived name is the input's own: it must not be emptied.
@@ -261,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {{"abcdefsw.txt", kLetter}},
                          {{"abcdefsw.txt", kLetter}},
                          5,
-                         Report(5, "0020"),
+                         RuntimeErrorLine(5, 0x20),
                          "",
                          "cyrin: cannot create 'abcdefsw.txt': it is the input file itself\n"},
                     Case{"OutputIsInputThroughSymlink",
@@ -269,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {{"a.txt", kLetter}, {"asw.txt", Link("a.txt")}},
                          {{"a.txt", kLetter}, {"asw.txt", Link("a.txt")}},
                          5,
-                         Report(5, "0020"),
+                         RuntimeErrorLine(5, 0x20),
                          "",
                          "cyrin: cannot create 'asw.txt': it is the input file itself\n"},
                     Case{"OutputIsInputThroughHardLink",
@@ -277,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {{"a.txt", kLetter}, {"asw.txt", "=> a.txt"}},
                          {{"a.txt", kLetter}, {"asw.txt", kLetter}},
                          5,
-                         Report(5, "0020"),
+                         RuntimeErrorLine(5, 0x20),
                          "",
                          "cyrin: cannot create 'asw.txt': it is the input file itself\n"},
                     Case{"StandardInputIsSw",
@@ -285,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {{"sw", kLetter}},
                          {{"sw", kLetter}},
                          5,
-                         Report(5, "0020"),
+                         RuntimeErrorLine(5, 0x20),
                          "sw",
                          "cyrin: cannot create 'sw': it is the input file itself\n"},
                     Case{"DiskFull",
@@ -293,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {{"abc.txt", kLetter}, {"abcsw.txt", Link("/dev/full")}},
                          {{"abc.txt", kLetter}, {"abcsw.txt", Link("/dev/full")}},
                          101,
-                         Report(101, "0050"),
+                         RuntimeErrorLine(101, 0x50),
                          "",
                          "cyrin: cannot write 'abcsw.txt': disk full (No space left on device)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -336,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{"abc.txt", kLetter}},
              {{"abc.txt", kLetter}},
              5,
-             Report(5, "0020"),
+             RuntimeErrorLine(5, 0x20),
              "",
              "cyrin: cannot create 'abc.txt': it is the input file itself\n"},
         // The report goes to standard error where standard output is the output.
@@ -347,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
              2,
              "",
              "",
-             "cyrin: cannot open 'nothere.txt': No such file or directory\n" + Report(2, "0010")},
+             "cyrin: cannot open 'nothere.txt': No such file or directory\n" +
+                 RuntimeErrorLine(2, 0x10)},
         Case{"OptionWithoutValue",
              {"-q", "-o"},
              {{"abc.txt", kLetter}},

@@ -12,8 +12,8 @@
 namespace {
 
 using cyrin::RecodeLine;
-using cyrin_test::SameBytes;
-using cyrin_test::Str;
+using testing_util::SameBytes;
+using testing_util::Str;
 
 std::string Recode(std::string_view in) {
   return Str(RecodeLine(dos::AsBytes(in)));

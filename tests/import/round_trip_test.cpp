@@ -11,7 +11,7 @@
 
 namespace {
 
-using cyrin_test::SameBytes;
+using testing_util::SameBytes;
 
 // The 66 letters of CP866 (А..я and Ё ё), the digits, the blank and the ASCII punctuation
 // without the backslash, "%" and braces.

@@ -31,7 +31,7 @@ fail() {
 # The files every installed tree holds, below its prefix.
 installed=(bin/cyrout bin/cyrin bin/cyrkey-sim lib/cyr/libcyrkey.so
   share/man/man1/cyrout.1 share/man/man1/cyrin.1 share/man/man1/cyrkey-sim.1
-  share/doc/cyr/examples/sample.tex share/doc/cyr/examples/letter.txt)
+  share/doc/cyr/examples/sample.tex share/doc/cyr/examples/letter.txt share/doc/cyr/copyright)
 # The TeX support files, once the sources have them.
 [ -f "$src/tex/CMakeLists.txt" ] && installed+=(share/texmf/tex/latex/cyr/cyr866.sty)
 
@@ -94,6 +94,11 @@ for want in texlive-latex-base texlive-lang-cyrillic; do
   field Suggests | grep -qw "$want" || fail "the package does not suggest $want"
 done
 dpkg-deb -x "$deb" "$work/root"
+# The license, as Debian's machine-readable copyright file.
+copyright=$work/root/usr/share/doc/cyr/copyright
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" &&
+  grep -qx 'License: Expat' "$copyright" && grep -q 'Permission is hereby granted' "$copyright" ||
+  fail "the package's copyright file is not the license in Debian's form"
 check_tree "dpkg -x" "$work/root/usr"
 if [ "${CYR_DPKG_INSTALL:-0}" = 1 ] && [ "$(id -u)" = 0 ]; then
   # A slim system tells dpkg to leave out manual pages and documents.
@@ -118,7 +123,7 @@ tarball=$work/src/cyr-$version.tar.gz
 listing=$(tar tzf "$tarball")
 unwanted=$(grep -E "^cyr-$version/(build[^/]*|out|\.git)(/|$)" <<<"$listing" | head -3 || true)
 [ -z "$unwanted" ] || fail "the source tarball holds $unwanted"
-for f in CMakeLists.txt README.md docs/cyrout.1 export/main.cpp scripts/demo; do
+for f in CMakeLists.txt README.md LICENSE docs/cyrout.1 export/main.cpp scripts/demo; do
   grep -qx "cyr-$version/$f" <<<"$listing" || fail "the source tarball lacks $f"
 done
 tar xzf "$tarball" -C "$work/src"

@@ -35,14 +35,6 @@ struct Outcome {
   std::string terminal;  // what the program wrote to its terminal
 };
 
-// Reads whatever the descriptor holds now, without waiting.
-std::string Drain(int fd) {
-  std::string s;
-  char buf[4096];
-  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<size_t>(n));
-  return s;
-}
-
 // With stdout_on_terminal the standard output is the terminal too, and what the program
 // writes there is in terminal.
 Outcome RunWith(const std::string& program, const std::vector<std::string>& args,
@@ -106,7 +98,7 @@ Outcome RunWith(const std::string& program, const std::vector<std::string>& args
   waitpid(pid, &status, 0);
   if (!hung && WIFEXITED(status)) o.exit_code = WEXITSTATUS(status);
   fcntl(master, F_SETFL, O_NONBLOCK);
-  o.terminal = Drain(master);
+  o.terminal = testing_util::ReadAll(master);  // what it holds now
   close(out[0]), close(err[0]), close(slave), close(master);
   return o;
 }

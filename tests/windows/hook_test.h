@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "cyrkey_messages.h"
+
 namespace hook_test {
 
-constexpr UINT WM_CYRMODE = WM_USER + 1000;
-constexpr WPARAM kCloseCommand = 10010;
 // Nothing in these tests waits longer than this.
 constexpr DWORD kTimeoutMs = 30000;
 

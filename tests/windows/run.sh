@@ -138,7 +138,7 @@ shr_number=none
 symbols=$($objdump -t "$dll")
 for name in hInst chwnd hhook bHooked bCyr ks; do
   # 32-bit symbols have one more leading underscore.
-  mangled="_*_ZN12_GLOBAL__N_1${#name}${name}E"
+  mangled="_*_ZN6cyrkey${#name}${name}E"
   if grep -q "(sec  *$shr_number).* $mangled\$" <<<"$symbols"; then
     pass
   else
@@ -160,9 +160,9 @@ for file in cyrkey.dll cyrout.exe cyrin.exe cyrkey.exe; do
 done
 
 # ---- the zip ---------------------------------------------------------------------------
-# What a Windows user downloads: the four files, the manual pages, the TeX support files
-# and the README, in a folder named like the zip. cyrkey.exe's ways out are run on the
-# files unpacked from it.
+# What a Windows user downloads: the four files, the manual pages, the TeX support files,
+# the README and the license, in a folder named like the zip. cyrkey.exe's ways out are run
+# on the files unpacked from it.
 echo "== the zip"
 rm -rf "$build/package"
 quietly cpack --config "$build/CPackConfig.cmake" -B "$build/package"
@@ -174,7 +174,7 @@ else
   folder=$(basename "$zip" .zip)
   version=${folder#cyr-}
   version=${version%-$bits}
-  want=(README.txt cyrin.exe cyrkey.dll cyrkey.exe cyrout.exe)
+  want=(LICENSE.txt README.txt cyrin.exe cyrkey.dll cyrkey.exe cyrout.exe)
   if command -v mandoc >/dev/null; then
     want+=(man/ man/cyrin.html man/cyrout.html)
   else

@@ -1,5 +1,5 @@
-// Helpers for comparing byte strings in the import filter's tests: a mismatch shows both
-// sides as hex dumps.
+// Byte strings in the tests: a comparison whose mismatch shows both sides as hex dumps,
+// and the text of a view of bytes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include "short_string.h"
 #include "test_util.h"
 
-namespace cyrin_test {
+namespace testing_util {
 
 inline testing::AssertionResult SameBytes(std::string_view got, std::string_view want) {
   if (got == want) return testing::AssertionSuccess();
@@ -18,12 +18,12 @@ inline testing::AssertionResult SameBytes(std::string_view got, std::string_view
   while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
   return testing::AssertionFailure() << "first difference at byte " << at << " (got " << got.size()
                                      << " bytes, want " << want.size() << ")\ngot:\n"
-                                     << testing_util::Hex(std::string(got)) << "\nwant:\n"
-                                     << testing_util::Hex(std::string(want));
+                                     << Hex(std::string(got)) << "\nwant:\n"
+                                     << Hex(std::string(want));
 }
 
 inline std::string Str(dos::Bytes b) {
   return std::string(dos::AsChars(b));
 }
 
-}  // namespace cyrin_test
+}  // namespace testing_util
