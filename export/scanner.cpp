@@ -139,13 +139,6 @@ constexpr std::array<std::string_view, 256> kForm = [] {
   return t;
 }();
 
-// 1 for a punctuation byte, else 0: one range and three exceptions, which the compiler
-// tests for a block of bytes in vector registers. Ё ё are 0xA8 0xB8, the substitute codes
-// 0xA1 0xA5 0xBF.
-constexpr Byte IsPunctuation(Byte c) {
-  return ((c & 0xC0) == 0x80) & ((c & 0xEF) != 0xA8) & ((c & 0xFB) != 0xA1) & (c != 0xBF);
-}
-
 // The table against the rule it stands for, at every byte: every byte 0x80..0xBF but the
 // two letters and three substitute codes has a form, in code order, and no other byte has
 // one; a form of one byte is a CP866 sign (0xF2..0xFF), never a letter; a longer form ends
@@ -163,8 +156,7 @@ constexpr bool PunctuationIsComplete() {
   for (unsigned c = 0; c < 256; ++c) {
     const bool rule =
         c >= 0x80 && c <= 0xBF && c != 0xA8 && c != 0xB8 && c != 0xA1 && c != 0xA5 && c != 0xBF;
-    if (rule != !kForm[c].empty() || rule != (IsPunctuation(static_cast<Byte>(c)) == 1))
-      return false;
+    if (rule == kForm[c].empty()) return false;
   }
   return longest == kLongestForm && std::size(kPunctuation) == 64 - 5;
 }
@@ -185,19 +177,26 @@ constexpr std::array<Lead, 256> kLead = [] {
   return t;
 }();
 
-// 1 for a byte that is no plain byte, else 0, counted rather than tested one by one, so
-// that the compiler keeps it to compares it can do in vector registers.
+// 1 for a byte that the block copy leaves to a closer look, else 0, counted rather than
+// tested one by one, so that the compiler keeps it to compares it can do in vector
+// registers. It takes the whole range 0x80..0xBF, one test where the punctuation alone
+// would take four: the few plain bytes in it (Ё ё and the substitute codes) leave the block
+// and are copied one at a time.
+constexpr Byte kHighMask = 0xC0, kHigh = 0x80;
 constexpr Byte IsLead(Byte c) {
-  unsigned hits = IsPunctuation(c);
+  unsigned hits = (c & kHighMask) == kHigh;
   for (const LeadChar& l : kLeadChars) hits += c == l.c;
   return static_cast<Byte>(hits);
 }
-constexpr bool IsLeadIsTheTable() {
-  for (unsigned c = 0; c < 256; ++c)
-    if (IsLead(static_cast<Byte>(c)) != (kLead[c] != kPlain)) return false;
+constexpr bool IsLeadCoversTheTable() {
+  for (unsigned c = 0; c < 256; ++c) {
+    const Byte b = static_cast<Byte>(c);
+    if (IsLead(b) > 1 || (kLead[c] != kPlain && !IsLead(b))) return false;
+    if (IsLead(b) && kLead[c] == kPlain && (b & kHighMask) != kHigh) return false;
+  }
   return true;
 }
-static_assert(IsLeadIsTheTable());
+static_assert(IsLeadCoversTheTable());
 
 // The two ligature texts: the substitute codes of ч and Ч as SW saves them.
 constexpr Byte kLigatureMark = '`';
@@ -623,14 +622,23 @@ void Exporter::CopyPlainRun() {
       // SW's papers hold ч at every few words, and quotes and dashes in most sentences.
       if (ScanPos > len) return;
       const Byte c = p[run];
-      if (kLead[c] == kPunctuationLead) {
-        OutLine.Append(dos::AsBytes(kForm[c]));
-        ScanPos += 1;
-        continue;
+      switch (kLead[c]) {
+        case kPlain:  // Ё, ё or a substitute code, which the block's range test took
+          OutLine.Append(kByteTable[c]);
+          ScanPos += 1;
+          break;
+        case kPunctuationLead:
+          OutLine.Append(dos::AsBytes(kForm[c]));
+          ScanPos += 1;
+          break;
+        case kLigature:
+          if (ScanPos == len || p[run + 1] != kLigatureMark) return;
+          OutLine.Append(kLigatures[c == '!'].letter);
+          ScanPos += 2;
+          break;
+        case kEscape:
+          return;
       }
-      if (ScanPos == len || kLead[c] != kLigature || p[run + 1] != kLigatureMark) return;
-      OutLine.Append(kLigatures[c == '!'].letter);
-      ScanPos += 2;
     }
   }
 }
@@ -712,7 +720,8 @@ bool Exporter::ScanFits(std::size_t room) const {
   if (rest * kLongestForm <= room) return true;
   std::size_t grown = rest;
   for (std::size_t p = ScanPos; p <= len && grown <= room; ++p)
-    grown += kForm[InLine.Data()[p - 1]].size() - IsPunctuation(InLine.Data()[p - 1]);
+    if (std::string_view form = kForm[InLine.Data()[p - 1]]; !form.empty())
+      grown += form.size() - 1;
   return grown <= room;
 }
 
