@@ -122,7 +122,9 @@ class ShortString {
   friend bool operator==(const ShortString& a, Bytes b) { return a.View() == b; }
 
  private:
-  std::array<Byte, N> buf_{};
+  // Not cleared: only the bytes up to len_ are ever read, and a large store in static
+  // storage then costs no memory until it is used.
+  std::array<Byte, N> buf_;
   std::size_t len_ = 0;
 };
 
