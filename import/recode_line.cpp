@@ -208,30 +208,31 @@ static_assert(Is(kRecoding[0x97], {0x21, 0x60}) &&
 // vector registers. The second copies the runs between exceptions from the first and puts
 // each exception's replacement after its run, up to the cut. The table stays the rule: the
 // ranges give what it gives for every other byte (checked below).
+// Each range test is one add and one signed compare of bytes, the range moved to the
+// bottom of the signed bytes: a handful of vector instructions for a block.
+constexpr bool InRange(Byte b, const LetterRange& r) {
+  auto moved = static_cast<signed char>(static_cast<Byte>(b + 0x80 - r.first));
+  return moved <= static_cast<signed char>(static_cast<Byte>(0x80 + r.last - r.first));
+}
+
+// The shift of a range is taken by a mask.
+constexpr Byte Shifted(Byte b) {
+  Byte shift = 0;
+  for (const LetterRange& r : kLetterRanges)
+    shift += static_cast<Byte>(-static_cast<Byte>(InRange(b, r)) & r.shift);
+  return static_cast<Byte>(b + shift);
+}
+
 // 1 or 0: ORs of compares are what vector registers do. (Spelt as equalities with each
 // letter, the compiler makes a bit test of 64-bit words of them, which it cannot do in
-// vector registers: Ё, ё and the signs after them are tried as the one range they are.)
+// vector registers.) Every byte of the high half outside the two letter runs, Ё, ё and
+// the signs, is an exception: the range tests are those of Shifted, done once for both.
 constexpr Byte IsException(Byte b) {
   Byte hit = 0;
   for (const Substitute& s : kSubstitutes) hit |= b == s.letter;
-  const auto box = static_cast<signed char>(static_cast<Byte>(b + 0x80 - kFirstBox));
-  hit |= box <= static_cast<signed char>(0x80 + kLastBox - kFirstBox);
-  return hit | (b >= kLoneLetters[0].letter);
-}
-static_assert(std::size(kLoneLetters) == 2 && kLoneLetters[0].letter == 0xF0 &&
-              kLoneLetters[1].letter == 0xF1 && kSigns[0].cp866 == 0xF2);
-
-// Each range test is one add and one signed compare of bytes, the range moved to the
-// bottom of the signed bytes, and its shift is taken by a mask: a handful of vector
-// instructions for a block.
-constexpr Byte Shifted(Byte b) {
-  Byte shift = 0;
-  for (const LetterRange& r : kLetterRanges) {
-    auto moved = static_cast<signed char>(static_cast<Byte>(b + 0x80 - r.first));
-    auto top = static_cast<signed char>(static_cast<Byte>(0x80 + r.last - r.first));
-    shift += static_cast<Byte>(-static_cast<Byte>(moved <= top) & r.shift);
-  }
-  return static_cast<Byte>(b + shift);
+  bool letter = false;
+  for (const LetterRange& r : kLetterRanges) letter |= InRange(b, r);
+  return hit | (b >= 0x80 && !letter);
 }
 
 constexpr bool ShiftIsTheTable() {
