@@ -41,7 +41,8 @@ constexpr std::array<bool, 256> kMarkupSecond = [] {
 
 // Byte table: the CP866 byte for each raw byte. CP1251 letters А..п (0xC0..0xEF) move down
 // by 0x40 to CP866 0x80..0xAF, р..я (0xF0..0xFF) by 0x10 to 0xE0..0xEF, Ё and ё (0xA8,
-// 0xB8) to 0xF0 and 0xF1; the substitute code 0x7F is ю. Every other byte stands for itself.
+// 0xB8) to 0xF0 and 0xF1; the substitute code 0x7F is ю. Every other byte stands for itself
+// here; the punctuation below leaves the byte table for its own forms.
 constexpr std::array<Byte, 256> kByteTable = [] {
   std::array<Byte, 256> t{};
   for (unsigned c = 0; c < 256; ++c) {
