@@ -53,6 +53,12 @@ BENCHMARK_CAPTURE(
 BENCHMARK_CAPTURE(BM_Line, five_byte_forms, std::string(100, '\x9E'));
 // Two-byte forms throughout.
 BENCHMARK_CAPTURE(BM_Line, two_byte_forms, std::string(100, '\xE7'));
+// A line of a box-drawn table: every sign leaves the block.
+BENCHMARK_CAPTURE(BM_Line, drawn_table, [] {
+  std::string s = "\xBA";
+  for (int i = 0; i < 6; ++i) s += " \xAD\xAE\xA5\xAB\xA8\xE6\xA0 \xB3  12,5 \xB3";
+  return s;
+}());
 // A paragraph of 1,600 bytes, as SW writes one.
 BENCHMARK_CAPTURE(BM_Line, paragraph, [] {
   std::string s;

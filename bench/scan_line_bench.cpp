@@ -104,6 +104,10 @@ BENCHMARK_CAPTURE(BM_Worst, dotless_i_forms, Repeat("\\\"\\i "));       // the l
 BENCHMARK_CAPTURE(BM_Worst, control_words, Repeat("\\textbf\\dints"));  // math names refused
 BENCHMARK_CAPTURE(BM_Worst, accent_pairs, Repeat("\\'A\\~n"));
 BENCHMARK_CAPTURE(BM_Worst, ligature_leads, Repeat("?!?`"));
+// Quotes, dashes and № as SW saves them, each written as its form: the longest growth.
+BENCHMARK_CAPTURE(BM_Worst, punctuation, Repeat("\xAB\xBB\x97\xB9"));
+BENCHMARK_CAPTURE(BM_Worst, quoted_words,
+                  Repeat(std::string("\xAB") + Cp1251("слово") + "\xBB \x97 " + Cp1251("текст ")));
 BENCHMARK_CAPTURE(BM_Worst, percents, Repeat("%"));    // joined again and again
 BENCHMARK_CAPTURE(BM_Worst, long_words, Repeat("w"));  // broken at 60, no blank
 

@@ -26,7 +26,7 @@ inline std::string_view AsChars(Bytes b) {
 
 template <std::size_t N>
 class ShortString {
-  static_assert(N > 0 && N < 65536);
+  static_assert(N > 0);
 
  public:
   static constexpr std::size_t kCapacity = N;
@@ -95,21 +95,36 @@ class ShortString {
     std::memmove(buf_.data() + pos - 1, buf_.data() + pos - 1 + n, len_ - (pos - 1) - n);
     len_ -= n;
   }
-  // Puts text in front, keeping the first N bytes of the result.
+  // Puts text in front, keeping the first N bytes of the result. Text may be a piece of
+  // this string: then it is rotated to the front, and the bytes that the result takes from
+  // its old place again are copied back from there. No copy of the whole store is made,
+  // as a large store would not fit on the stack.
   void Prepend(Bytes text) {
-    std::size_t n = std::min(text.size(), N);
-    std::array<Byte, N> front;  // text may be a piece of this string, which is about to move
-    if (n) std::memcpy(front.data(), text.data(), n);
-    std::size_t keep = std::min(len_, N - n);
-    std::memmove(buf_.data() + n, buf_.data(), keep);
-    if (n) std::memcpy(buf_.data(), front.data(), n);
+    const std::size_t n = std::min(text.size(), N);
+    const std::size_t keep = std::min(len_, N - n);
+    Byte* b = buf_.data();
+    if (n == 0 || text.data() < b || text.data() >= b + N) {
+      std::memmove(b + n, b, keep);
+      if (n) std::memcpy(b, text.data(), n);
+      len_ = n + keep;
+      return;
+    }
+    const std::size_t o = static_cast<std::size_t>(text.data() - b);
+    // Text to the front, the bytes before it after it: a rotation by three reversals.
+    std::reverse(b, b + o);
+    std::reverse(b + o, b + o + n);
+    std::reverse(b, b + o + n);
+    if (keep > o + n) std::memmove(b + o + 2 * n, b + o + n, keep - o - n);
+    if (keep > o) std::memcpy(b + n + o, b, std::min(keep, o + n) - o);
     len_ = n + keep;
   }
 
   friend bool operator==(const ShortString& a, Bytes b) { return a.View() == b; }
 
  private:
-  std::array<Byte, N> buf_{};
+  // Not cleared: only the bytes up to len_ are ever read, and a large store in static
+  // storage then costs no memory until it is used.
+  std::array<Byte, N> buf_;
   std::size_t len_ = 0;
 };
 

@@ -15,6 +15,8 @@ the current mode:
   {{c/}}    before з or З in {{tex}}: SW splits the cedilla, "\\c" ends the line and the
             next line begins with c or C
 
+Punctuation of CP1251 (« » — № ...) is its raw byte in every mode.
+
 A form that ends in a control word gets what TeX needs after it: a blank before a letter
 or a backslash, "\\" before a blank (a control space), nothing before "}" or other
 punctuation. Where such a form ends a line that the source continues with "%", it stands
@@ -34,7 +36,7 @@ import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
 WORDS = HERE.parent / "tests" / "export" / "data"
-PAPERS = ("sample", "oldstyle", "packages", "report", "chapter")
+PAPERS = ("sample", "oldstyle", "packages", "report", "chapter", "quotes")
 
 MAX_LINE = 65535  # the filter reads at most this many bytes of a line
 
@@ -67,6 +69,16 @@ def cp1251(letter):
 
 def is_russian(ch):
     return "А" <= ch <= "я" or ch in "Ёё"
+
+
+def punctuation(ch):
+    """A CP1251 character that is no Russian letter (« » — №, ...): SW saves it as its
+    raw byte in every mode."""
+    try:
+        code = ch.encode("cp1251")
+    except UnicodeEncodeError:
+        return False
+    return code[0] >= 0x80 and code[0] not in (0xA1, 0xA5, 0xBF) and not is_russian(ch)
 
 
 def form(letter, mode):
@@ -135,6 +147,8 @@ class Maker:
                         pieces.append((form(ch, self.mode), True))
                 elif ord(ch) < 0x80:
                     pieces.append((ch.encode("ascii"), False))
+                elif punctuation(ch):
+                    pieces.append((ch.encode("cp1251"), False))
                 else:
                     sys.exit(f"not a letter of the convention: {ch!r} in {text}")
         # Terminators after control words, now that every piece is known.

@@ -13,11 +13,31 @@
 namespace cyrout {
 
 // SW writes a paragraph as one line: a line holds up to 64 KiB, and a longer one is read as
-// several lines.
+// several lines. A line that a join makes is no longer than that either.
 inline constexpr std::size_t kLineSize = 65535;
-using Line = dos::ShortString<kLineSize>;
+// The longest text that the scan writes for one byte: a punctuation character's LaTeX
+// form. The converted lines' store holds a line of kLineSize such characters, so that no
+// byte of a converted line is ever lost.
+inline constexpr std::size_t kLongestForm = 37;
+using Line = dos::ShortString<kLineSize * kLongestForm>;
 // The input line: where the reader has it, with bytes to spare after its end.
 using InputLine = dos::LineView<kLineSize>;
+
+constexpr bool IsAsciiLetter(dos::Byte c) {
+  return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+
+// True when the text of line before position end finishes with a control word: ASCII
+// letters after an odd run of backslashes (after an even run they follow escaped ones).
+template <class Text>
+bool EndsInControlWord(const Text& line, std::size_t end) {
+  std::size_t p = end;
+  while (p > 1 && IsAsciiLetter(line.At(p - 1))) --p;
+  if (p == end) return false;
+  std::size_t backslashes = 0;
+  while (p - backslashes > 1 && line.At(p - backslashes - 1) == '\\') ++backslashes;
+  return backslashes % 2 == 1;
+}
 
 struct Params {
   std::string_view input;  // parameter 1, shown as typed
@@ -74,6 +94,8 @@ class Exporter {
   inline bool ScanName();
   // True when the character after position last cannot continue a control word.
   bool EndsWord(std::size_t last) const;
+  // True when the scan of the rest of InLine, from ScanPos, adds at most room bytes.
+  bool ScanFits(std::size_t room) const;
 
   // Pieces of SettlePendingLine.
   bool MendSplitCedilla();

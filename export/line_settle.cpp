@@ -74,9 +74,11 @@ bool Exporter::MendSplitCedilla() {
 }
 
 // Moves the word before the continuation run, and the whole line when the rest of it is
-// short, to the front of OutLine; a long head is written as a line of its own. Gives false,
-// changing nothing, when the joined line could outgrow a line's store: the scanner never
-// makes a line longer, so what is left of InLine bounds what it adds.
+// short, to the front of OutLine; a long head is written as a line of its own. Where the
+// line ends in a control word and the next begins with a letter, a blank parts them, as
+// the line end did for TeX: "\bf%" and "r}" are "\bf r}", not "\bfr}". Gives false,
+// changing nothing, when the joined line could outgrow a line's store, as ScanBound
+// reckons what the scan of the rest of InLine adds.
 bool Exporter::JoinContinuation(std::size_t run_start) {
   std::size_t blank = 0;  // the last blank before the run; 0 when there is none
   for (std::size_t p = run_start - 1; p >= 1; --p) {
@@ -85,10 +87,13 @@ bool Exporter::JoinContinuation(std::size_t run_start) {
       break;
     }
   }
-  std::size_t carried = run_start - 1 - (blank >= kLongHead ? blank : 0);
-  std::size_t rest = InLine.Length() + 1 - ScanPos;
-  if (carried + OutLine.Length() + rest > kLineSize) return false;
+  const dos::Byte next = OutLine.Empty() ? InLine.At(ScanPos) : OutLine.At(1);
+  const bool part = IsAsciiLetter(next) && EndsInControlWord(PendingLine, run_start);
+  std::size_t carried = run_start - 1 - (blank >= kLongHead ? blank : 0) + part;
+  if (carried + OutLine.Length() > kLineSize || !ScanFits(kLineSize - carried - OutLine.Length()))
+    return false;
   PendingLine.Truncate(run_start - 1);
+  if (part) OutLine.Prepend(dos::AsBytes(" "));
   OutLine.Prepend(PendingLine.Piece(blank + 1, run_start - 1 - blank));
   if (blank >= kLongHead) {
     WriteLine(PendingLine.Piece(1, blank));

@@ -41,7 +41,8 @@ constexpr std::array<bool, 256> kMarkupSecond = [] {
 
 // Byte table: the CP866 byte for each raw byte. CP1251 letters А..п (0xC0..0xEF) move down
 // by 0x40 to CP866 0x80..0xAF, р..я (0xF0..0xFF) by 0x10 to 0xE0..0xEF, Ё and ё (0xA8,
-// 0xB8) to 0xF0 and 0xF1; the substitute code 0x7F is ю. Every other byte stands for itself.
+// 0xB8) to 0xF0 and 0xF1; the substitute code 0x7F is ю. Every other byte stands for itself
+// here; the punctuation below leaves the byte table for its own forms.
 constexpr std::array<Byte, 256> kByteTable = [] {
   std::array<Byte, 256> t{};
   for (unsigned c = 0; c < 256; ++c) {
@@ -59,9 +60,112 @@ static_assert(kByteTable[0xD7] == 0x97 && kByteTable[0xF7] == 0xE7);  // Ч, ч
 static_assert(kByteTable[0xDE] == 0x9E && kByteTable[0xFE] == 0xEE);  // Ю, ю
 static_assert(kByteTable[0xA1] == 0xA1 && kByteTable[0xA5] == 0xA5 && kByteTable[0xBF] == 0xBF);
 
+// Punctuation: a raw byte of 0x80..0xBF other than Ё, ё and the three substitute codes
+// that pass raw stands for the CP1251 character of its code; 0x98, which CP1251 leaves
+// empty, is SW's own small tilde. Each is written as its CP866 byte where CP866 has the
+// character, else as a LaTeX form that typesets it in T2A fonts (a glyph that T2A lacks is
+// taken from T1 or TS1). A form that ends in a control word closes it with "{}": a letter
+// after it stays a letter, and a blank after it stays a blank (a closing blank would not,
+// as TeX skips the blanks after a control word). One row per byte, in code order.
+struct Punctuation {
+  Byte cp1251;
+  std::string_view form;
+};
+constexpr Punctuation kPunctuation[] = {
+    {0x80, "\\CYRDJE{}"},                               // Ђ
+    {0x81, "\\'\\CYRG{}"},                              // Ѓ
+    {0x82, "\\UseTextSymbol{T1}{\\quotesinglbase}"},    // ‚
+    {0x83, "\\'\\cyrg{}"},                              // ѓ
+    {0x84, "\\quotedblbase{}"},                         // „
+    {0x85, "\\dots{}"},                                 // …
+    {0x86, "\\textdagger{}"},                           // †
+    {0x87, "\\textdaggerdbl{}"},                        // ‡
+    {0x88, "\\texteuro{}"},                             // €
+    {0x89, "\\UseTextSymbol{TS1}{\\textperthousand}"},  // ‰
+    {0x8A, "\\CYRLJE{}"},                               // Љ
+    {0x8B, "\\UseTextSymbol{T1}{\\guilsinglleft}"},     // ‹
+    {0x8C, "\\CYRNJE{}"},                               // Њ
+    {0x8D, "\\'\\CYRK{}"},                              // Ќ
+    {0x8E, "\\CYRTSHE{}"},                              // Ћ
+    {0x8F, "\\CYRDZHE{}"},                              // Џ
+    {0x90, "\\cyrdje{}"},                               // ђ
+    {0x91, "\\textquoteleft{}"},                        // ‘
+    {0x92, "\\textquoteright{}"},                       // ’
+    {0x93, "\\textquotedblleft{}"},                     // “
+    {0x94, "\\textquotedblright{}"},                    // ”
+    {0x95, "\\textbullet{}"},                           // •
+    {0x96, "\\textendash{}"},                           // –
+    {0x97, "\\textemdash{}"},                           // —
+    {0x98, "\\~{}"},                                    // ˜, SW's small tilde
+    {0x99, "\\texttrademark{}"},                        // ™
+    {0x9A, "\\cyrlje{}"},                               // љ
+    {0x9B, "\\UseTextSymbol{T1}{\\guilsinglright}"},    // ›
+    {0x9C, "\\cyrnje{}"},                               // њ
+    {0x9D, "\\'\\cyrk{}"},                              // ќ
+    {0x9E, "\\cyrtshe{}"},                              // ћ
+    {0x9F, "\\cyrdzhe{}"},                              // џ
+    {0xA0, "\xFF"},                                     // no-break space
+    {0xA2, "\xF7"},                                     // ў
+    {0xA3, "\\CYRJE{}"},                                // Ј
+    {0xA4, "\xFD"},                                     // ¤
+    {0xA6, "\\textbrokenbar{}"},                        // ¦
+    {0xA7, "\\S{}"},                                    // §
+    {0xA9, "\\textcopyright{}"},                        // ©
+    {0xAA, "\xF2"},                                     // Є
+    {0xAB, "\\guillemotleft{}"},                        // «
+    {0xAC, "\\textlnot{}"},                             // ¬
+    {0xAD, "\\-"},                                      // soft hyphen: where the word may break
+    {0xAE, "\\textregistered{}"},                       // ®
+    {0xAF, "\xF4"},                                     // Ї
+    {0xB0, "\xF8"},                                     // °
+    {0xB1, "\\textpm{}"},                               // ±
+    {0xB2, "\\CYRII{}"},                                // І
+    {0xB3, "\\cyrii{}"},                                // і
+    {0xB4, "\\cyrgup{}"},                               // ґ
+    {0xB5, "\\textmu{}"},                               // µ
+    {0xB6, "\\textparagraph{}"},                        // ¶
+    {0xB7, "\xFA"},                                     // ·
+    {0xB9, "\xFC"},                                     // №
+    {0xBA, "\xF3"},                                     // є
+    {0xBB, "\\guillemotright{}"},                       // »
+    {0xBC, "\\cyrje{}"},                                // ј
+    {0xBD, "\\CYRDZE{}"},                               // Ѕ
+    {0xBE, "\\cyrdze{}"},                               // ѕ
+};
+
+// The form of each byte, empty for a byte that is no punctuation.
+constexpr std::array<std::string_view, 256> kForm = [] {
+  std::array<std::string_view, 256> t{};
+  for (const Punctuation& p : kPunctuation) t[p.cp1251] = p.form;
+  return t;
+}();
+
+// The table against the rule it stands for, at every byte: every byte 0x80..0xBF but the
+// two letters and three substitute codes has a form, in code order, and no other byte has
+// one; a form of one byte is a CP866 sign (0xF2..0xFF), never a letter; a longer form ends
+// in no letter that a letter after it would continue; and kLongestForm is the longest.
+constexpr bool PunctuationIsComplete() {
+  unsigned previous = 0x7F;
+  std::size_t longest = 0;
+  for (const Punctuation& p : kPunctuation) {
+    if (p.cp1251 <= previous || p.form.empty()) return false;
+    previous = p.cp1251;
+    const Byte last = static_cast<Byte>(p.form.back());
+    if (p.form.size() == 1 ? last < 0xF2 : p.form[0] != '\\' || IsAsciiLetter(last)) return false;
+    longest = std::max(longest, p.form.size());
+  }
+  for (unsigned c = 0; c < 256; ++c) {
+    const bool rule =
+        c >= 0x80 && c <= 0xBF && c != 0xA8 && c != 0xB8 && c != 0xA1 && c != 0xA5 && c != 0xBF;
+    if (rule == kForm[c].empty()) return false;
+  }
+  return longest == kLongestForm && std::size(kPunctuation) == 64 - 5;
+}
+static_assert(PunctuationIsComplete());
+
 // What the scan does at a byte: most bytes only go through the byte table, so one look
 // here lets a run of them skip every multi-character rule.
-enum Lead : Byte { kPlain, kLigature, kEscape };
+enum Lead : Byte { kPlain, kLigature, kEscape, kPunctuationLead };
 struct LeadChar {
   Byte c;
   Lead lead;
@@ -70,16 +174,30 @@ constexpr LeadChar kLeadChars[] = {{'?', kLigature}, {'!', kLigature}, {kBacksla
 constexpr std::array<Lead, 256> kLead = [] {
   std::array<Lead, 256> t{};
   for (const LeadChar& l : kLeadChars) t[l.c] = l.lead;
+  for (const Punctuation& p : kPunctuation) t[p.cp1251] = kPunctuationLead;
   return t;
 }();
 
-// 1 for a byte that is no plain byte, else 0, counted rather than tested one by one, so
-// that the compiler keeps it to compares it can do in vector registers.
+// 1 for a byte that the block copy leaves to a closer look, else 0, counted rather than
+// tested one by one, so that the compiler keeps it to compares it can do in vector
+// registers. It takes the whole range 0x80..0xBF, one test where the punctuation alone
+// would take four: the few plain bytes in it (Ё ё and the substitute codes) leave the block
+// and are copied one at a time.
+constexpr Byte kHighMask = 0xC0, kHigh = 0x80;
 constexpr Byte IsLead(Byte c) {
-  unsigned hits = 0;
+  unsigned hits = (c & kHighMask) == kHigh;
   for (const LeadChar& l : kLeadChars) hits += c == l.c;
   return static_cast<Byte>(hits);
 }
+constexpr bool IsLeadCoversTheTable() {
+  for (unsigned c = 0; c < 256; ++c) {
+    const Byte b = static_cast<Byte>(c);
+    if (IsLead(b) > 1 || (kLead[c] != kPlain && !IsLead(b))) return false;
+    if (IsLead(b) && kLead[c] == kPlain && (b & kHighMask) != kHigh) return false;
+  }
+  return true;
+}
+static_assert(IsLeadCoversTheTable());
 
 // The two ligature texts: the substitute codes of ч and Ч as SW saves them.
 constexpr Byte kLigatureMark = '`';
@@ -102,16 +220,32 @@ constexpr Ligature kLigatures[] = {
 //   kEndPercent append out, and "%" when the name ends the line: a letter whose name has
 //               no terminator there joins the next line, as the "%" of TeX does; inside a
 //               line a "%" would comment out the rest of it
-//   kMathName   append out, only unless the options are kept, and only when the name is
-//               the whole control word (\textbf is not \text)
-//   kShortName  append out, only when a character follows that ends the control word: SW
-//               saves ш before punctuation as "\o." and TeX reads that as \o then "."
+//   kMathName   append out, only unless the options are kept
+//   kShortName  append out, only when a character follows on the line: SW saves ш before
+//               punctuation as "\o." and TeX reads that as \o then "."
+// A name without a terminator matches only as the whole control word, as TeX reads it: in
+// "\aaa" or "\textbf" no rule's name ends where the control word does, and a paper's own
+// "\newcommand{\aaa}" keeps its name.
 enum class Kind : Byte { kLetter, kEndPercent, kMathName, kShortName };
 struct NameRule {
   std::string_view name;
   std::string_view out;
   Kind kind = Kind::kLetter;
 };
+
+// What each kind asks of the text around a name, by Kind.
+struct KindTerms {
+  bool whole_word;   // no ASCII letter may follow the name
+  bool unless_kept;  // not tried when the options are kept
+  bool not_at_end;   // not where the name ends the line
+};
+constexpr KindTerms kKindTerms[] = {
+    {false, false, false},  // kLetter: its name ends in a terminator or is a cedilla pair
+    {true, false, false},   // kEndPercent
+    {true, true, false},    // kMathName
+    {true, false, true},    // kShortName
+};
+static_assert(std::size(kKindTerms) == static_cast<std::size_t>(Kind::kShortName) + 1);
 
 // Short makers, so that the table reads one form after another.
 constexpr NameRule L(std::string_view name, std::string_view out) {
@@ -239,15 +373,30 @@ constexpr bool ChartIsComplete() {
 }
 static_assert(ChartIsComplete());
 
-// No rule makes a line longer than the text it consumes (the backslash and the name, and
-// the "%" of a name at the end of the line takes the place of the line end), so a joined
-// line can be bounded before the scan.
+// A whole-word name ends in a letter of its control word: that is what a letter after it
+// would continue.
+constexpr bool WholeWordsEndInALetter() {
+  for (const NameRule& r : kNamedRules) {
+    const Byte last = static_cast<Byte>(r.name.back());
+    if (kKindTerms[static_cast<std::size_t>(r.kind)].whole_word && !IsAsciiLetter(last))
+      return false;
+  }
+  return true;
+}
+static_assert(WholeWordsEndInALetter());
+
+// No name rule makes a line longer than the text it consumes (the backslash and the name,
+// and the "%" of a name at the end of the line takes the place of the line end), nor does
+// a ligature: only punctuation grows, to its form. So a line of n bytes scans to at most
+// kLongestForm * n bytes, which a line's store holds, and a joined line is bounded before
+// the scan by the forms of the punctuation left to scan (ScanFits).
 constexpr bool RulesNeverLengthen() {
   for (const NameRule& r : kNamedRules)
     if (r.out.size() + (r.kind == Kind::kEndPercent) > 1 + r.name.size()) return false;
   return true;
 }
 static_assert(RulesNeverLengthen());
+static_assert(Line::kCapacity == kLongestForm * kLineSize);
 
 // A name of one to four characters as one number, its first character in the low byte,
 // with the mask of its length, so that it is compared with the characters at the name
@@ -373,10 +522,6 @@ std::uint32_t ProbeAt(const InputLine& line, std::size_t pos) {
   return probe;
 }
 
-constexpr bool IsAsciiLetter(Byte c) {
-  return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
-}
-
 // The position of the first set flag of a block of 32, or 32.
 std::size_t FirstSet(const Byte (&flags)[32]) {
   for (std::size_t i = 0; i < 32; i += 8)
@@ -437,6 +582,10 @@ void Exporter::ScanLine() {
       case kEscape:
         if (ScanName()) return;
         break;
+      case kPunctuationLead:
+        OutLine.Append(dos::AsBytes(kForm[c]));
+        ScanPos += 1;
+        break;
     }
   }
 }
@@ -470,12 +619,27 @@ void Exporter::CopyPlainRun() {
       OutLine.Grow(run);
       ScanPos += run;
       if (run == kBlock) continue;
-      // A ligature inside the line goes here, and the run goes on after it: SW's papers
-      // hold ч at every few words.
+      // A ligature or punctuation inside the line goes here, and the run goes on after it:
+      // SW's papers hold ч at every few words, and quotes and dashes in most sentences.
+      if (ScanPos > len) return;
       const Byte c = p[run];
-      if (ScanPos >= len || kLead[c] != kLigature || p[run + 1] != kLigatureMark) return;
-      OutLine.Append(kLigatures[c == '!'].letter);
-      ScanPos += 2;
+      switch (kLead[c]) {
+        case kPlain:  // Ё, ё or a substitute code, which the block's range test took
+          OutLine.Append(kByteTable[c]);
+          ScanPos += 1;
+          break;
+        case kPunctuationLead:
+          OutLine.Append(dos::AsBytes(kForm[c]));
+          ScanPos += 1;
+          break;
+        case kLigature:
+          if (ScanPos == len || p[run + 1] != kLigatureMark) return;
+          OutLine.Append(kLigatures[c == '!'].letter);
+          ScanPos += 2;
+          break;
+        case kEscape:
+          return;
+      }
     }
   }
 }
@@ -523,8 +687,10 @@ bool Exporter::ScanName() {
     if ((probe & kRuleIndex.key[i].mask) != kRuleIndex.key[i].text) continue;
     const NameRule& r = kNamedRules[kRuleIndex.rule[i]];
     const std::size_t last = at + r.name.size() - 1;
-    if (r.kind == Kind::kMathName && (KeepOptions || !EndsWord(last))) continue;
-    if (r.kind == Kind::kShortName && (last == len || !EndsWord(last))) continue;
+    const KindTerms& terms = kKindTerms[static_cast<std::size_t>(r.kind)];
+    if ((terms.unless_kept && KeepOptions) || (terms.not_at_end && last == len) ||
+        (terms.whole_word && !EndsWord(last)))
+      continue;
     for (char c : r.out) OutLine.Append(static_cast<Byte>(c));
     if (r.kind == Kind::kEndPercent && last == len) OutLine.Append('%');
     ScanPos = last + 1;
@@ -545,6 +711,19 @@ bool Exporter::ScanName() {
 
 bool Exporter::EndsWord(std::size_t last) const {
   return !IsAsciiLetter(InLine.At(last + 1));
+}
+
+// Only punctuation makes the scan write more than it reads: most lines are short enough
+// that their bytes need no count.
+bool Exporter::ScanFits(std::size_t room) const {
+  const std::size_t len = InLine.Length();
+  const std::size_t rest = len + 1 - ScanPos;
+  if (rest * kLongestForm <= room) return true;
+  std::size_t grown = rest;
+  for (std::size_t p = ScanPos; p <= len && grown <= room; ++p)
+    if (std::string_view form = kForm[InLine.Data()[p - 1]]; !form.empty())
+      grown += form.size() - 1;
+  return grown <= room;
 }
 
 // "\QTR{userB}" wraps bold text; its argument is copied as it stands, across line ends,
@@ -588,17 +767,6 @@ std::size_t GroupEnd(const InputLine& line, std::size_t open) {
     escaped = c == kBackslash && !escaped;
   }
   return 0;
-}
-
-// True when the text before position end finishes with a control word (a backslash and
-// ASCII letters).
-bool EndsInControlWord(const InputLine& line, std::size_t end) {
-  std::size_t p = end;
-  while (p > 1 && IsAsciiLetter(line.At(p - 1))) --p;
-  if (p == end) return false;
-  std::size_t backslashes = 0;
-  while (p - backslashes > 1 && line.At(p - backslashes - 1) == kBackslash) ++backslashes;
-  return backslashes % 2 == 1;
 }
 
 }  // namespace

@@ -21,8 +21,23 @@ using fuzz::Check;
 
 // The letter convention: CP866 А..п (0x80..0xAF) and р..я (0xE0..0xEF) become CP1251
 // 0xC0..0xFF, Ё and ё (0xF0, 0xF1) 0xA8 and 0xB8; ч Ч ю Ю become the forms of their
-// substitute codes; other bytes stay.
+// substitute codes. The signs: box lines "|" "-" "=", blocks and shades "#", other box
+// signs "+"; Є є Ї ў ° · № ¤ and the no-break space their CP1251 codes, ї Ў ∙ √ ■ ASCII.
+// Bytes below 0x80 stay.
 void AppendReplacement(std::string& out, unsigned char c) {
+  static constexpr std::string_view kSigns = "\xAA\xBA\xAFiU\xA2\xB0*\xB7v\xB9\xA4#\xA0";  // 0xF2..
+  if (c >= 0xF2) {
+    out += kSigns[c - 0xF2];
+    return;
+  }
+  if (c >= 0xB0 && c <= 0xDF) {
+    out += c == 0xB3 || c == 0xBA   ? '|'
+           : c == 0xC4              ? '-'
+           : c == 0xCD              ? '='
+           : c <= 0xB2 || c >= 0xDB ? '#'
+                                    : '+';
+    return;
+  }
   switch (c) {
     case 0x97:
       out += "!`";

@@ -67,7 +67,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   });
   Check(out.find('\x1A') == std::string::npos, "0x1A never reaches the output");
   for (std::string_view line : lines)
-    Check(line.size() <= cyrout::kLineSize, "no line longer than a line's store");
+    Check(line.size() <= cyrout::Line::kCapacity, "no line longer than a line's store");
+  // Punctuation is written as its character, never passed raw as a CP866 box sign: outside
+  // a copied argument and parameter 2, a byte of 0xB0..0xDF in output.tex is the
+  // substitute code 0xBF.
+  auto box_sign = [](unsigned char c) { return c >= 0xB0 && c <= 0xDF && c != 0xBF; };
+  if (input.find("QTR") == std::string_view::npos &&
+      std::none_of(style.begin(), style.end(), box_sign))
+    Check(std::none_of(out.begin(), out.end(), box_sign), "no punctuation becomes a box sign");
+  // A paper's own control word keeps its name: a name rule takes no letters of a longer
+  // control word. On one line kept as it is (the options kept, nothing joined), a letter
+  // name after a blank and before a letter comes out as it went in.
+  if (mode == 2 && input.find_first_of("\r%\x1A") == std::string_view::npos)
+    for (std::string_view name : {" \\aaz", " \\ssz", " \\ethz", " \\yenz"})
+      if (input.find(name) != std::string_view::npos)
+        Check(out.find(name.substr(1)) != std::string::npos,
+              "a letter name is a whole control word only");
   Check(static_cast<std::size_t>(run->ex.LineNo) <= input_lines + 1,
         "the count is the lines read (and one empty line after a last \\input tcilatex)");
   Check(lines.size() <= 2 * static_cast<std::size_t>(run->ex.LineNo) + 3,

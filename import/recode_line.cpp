@@ -1,4 +1,5 @@
-// RecodeLine and its table of replacement texts, one for each of the 256 byte values.
+// RecodeLine and its table of replacement texts, one for each of the 256 byte values:
+// the letters under their SW codes, the signs as the same characters or ASCII stand-ins.
 #include "recode_line.h"
 
 #include <algorithm>
@@ -54,6 +55,73 @@ constexpr Substitute kSubstitutes[] = {
     {0xEE, "\x7F"},    // ю, substitute code 0x7F, the raw byte itself
 };
 
+// CP866's signs reach SW as the same character: under their CP1251 code where CP1251 has
+// one that SW takes as text, else as an ASCII stand-in. The box-drawing signs 0xB0..0xDF,
+// 16 to a row: lines become "-" "=" "|", corners and joints "+", shades and blocks "#",
+// so that a drawn table stays readable.
+constexpr std::string_view kBoxStandIns =
+    // 0123456789ABCDEF
+    "###|++++++|+++++"   // 0xB0 ░▒▓│┤╡╢╖╕╣║╗╝╜╛┐
+    "++++-++++++++=++"   // 0xC0 └┴┬├─┼╞╟╚╔╩╦╠═╬╧
+    "+++++++++++#####";  // 0xD0 ╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀
+constexpr Byte kFirstBox = 0xB0, kLastBox = 0xDF;
+static_assert(kBoxStandIns.size() == kLastBox - kFirstBox + 1);
+
+// The signs after Ё and ё, each with what SW gets.
+struct Sign {
+  Byte cp866, sw;
+};
+constexpr Sign kSigns[] = {
+    {0xF2, 0xAA},  // Є
+    {0xF3, 0xBA},  // є
+    {0xF4, 0xAF},  // Ї
+    {0xF5, 'i'},   // ї: its CP1251 code 0xBF is the substitute code of ч
+    {0xF6, 'U'},   // Ў: its CP1251 code 0xA1 is the substitute code of Ч
+    {0xF7, 0xA2},  // ў
+    {0xF8, 0xB0},  // °
+    {0xF9, '*'},   // ∙, which CP1251 lacks
+    {0xFA, 0xB7},  // ·
+    {0xFB, 'v'},   // √, which CP1251 lacks
+    {0xFC, 0xB9},  // №
+    {0xFD, 0xA4},  // ¤
+    {0xFE, '#'},   // ■, which CP1251 lacks
+    {0xFF, 0xA0},  // no-break space
+};
+
+// Unicode of CP866 0xF0..0xFF and of CP1251 0x80..0xBF, for the proof below.
+constexpr unsigned kCp866Signs[16] = {0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457,
+                                      0x040E, 0x045E, 0x00B0, 0x2219, 0x00B7, 0x221A,
+                                      0x2116, 0x00A4, 0x25A0, 0x00A0};
+constexpr unsigned kCp1251High[64] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 0x88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 0x98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // 0xA0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // 0xA8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // 0xB0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // 0xB8
+};
+
+// Each sign in order, and each one that SW gets under a CP1251 code is the same character
+// there; a stand-in is ASCII, and only where CP1251 lacks the character or has it under a
+// substitute code.
+constexpr bool SignsAreTheirCharacters() {
+  if (std::size(kSigns) != 14) return false;
+  for (std::size_t i = 0; i < std::size(kSigns); ++i) {
+    const Sign& s = kSigns[i];
+    if (s.cp866 != 0xF2 + i) return false;
+    const unsigned cp = kCp866Signs[s.cp866 - 0xF0];
+    const unsigned* at = std::find(std::begin(kCp1251High), std::end(kCp1251High), cp);
+    const unsigned code = at == std::end(kCp1251High) ? 0 : 0x80 + (at - kCp1251High);
+    const bool substitute = code == 0xA1 || code == 0xA5 || code == 0xBF;
+    if (s.sw >= 0x80 ? s.sw != code || substitute : s.sw < 0x21 || (code && !substitute))
+      return false;
+  }
+  return true;
+}
+static_assert(SignsAreTheirCharacters());
+
 constexpr Replacement Single(unsigned b) {
   return {{static_cast<Byte>(b)}, 1};
 }
@@ -64,8 +132,8 @@ constexpr Replacement Form(std::string_view text) {
   return r;
 }
 
-// Byte b is replaced by kRecoding[b]: itself, unless a letter range moves it or it is Ё, ё
-// or one of the four substitute letters.
+// Byte b is replaced by kRecoding[b]: itself, unless a letter range moves it, it is Ё, ё
+// or one of the four substitute letters, or it is a sign.
 constexpr std::array<Replacement, 256> kRecoding = [] {
   std::array<Replacement, 256> t{};
   for (unsigned b = 0; b < 256; ++b) t[b] = Single(b);
@@ -73,6 +141,8 @@ constexpr std::array<Replacement, 256> kRecoding = [] {
     for (unsigned b = r.first; b <= r.last; ++b) t[b] = Single(b + r.shift);
   for (const LoneLetter& l : kLoneLetters) t[l.letter] = Single(l.cp1251);
   for (const Substitute& s : kSubstitutes) t[s.letter] = Form(s.form);
+  for (unsigned b = kFirstBox; b <= kLastBox; ++b) t[b] = Single(kBoxStandIns[b - kFirstBox]);
+  for (const Sign& s : kSigns) t[s.cp866] = Single(s.sw);
   return t;
 }();
 
@@ -107,17 +177,22 @@ constexpr bool FollowsLetterConvention() {
 }
 static_assert(FollowsLetterConvention());
 
-// Everything but the 66 letters passes unchanged, and every replacement has 1, 2 or 5 bytes.
-constexpr bool OnlyLettersChange() {
-  int changed = 0;
+// Every byte 0x80..0xFF changes (a letter or a sign) and every byte below passes; every
+// replacement has 1, 2 or 5 bytes; no sign becomes a letter's code or a substitute code.
+constexpr bool OnlyTheHighHalfChanges() {
   for (unsigned b = 0; b < 256; ++b) {
     const Replacement& r = kRecoding[b];
     if (r.size != 1 && r.size != 2 && r.size != 5) return false;
-    if (r.size != 1 || r.bytes[0] != b) ++changed;
+    if ((r.size != 1 || r.bytes[0] != b) != (b >= 0x80)) return false;
+    const bool sign = (b >= kFirstBox && b <= kLastBox) || b >= 0xF2;
+    const Byte c = r.bytes[0];
+    if (sign && (r.size != 1 || c >= 0xC0 || c == 0xA8 || c == 0xB8 || c == 0xA1 || c == 0xA5 ||
+                 c == 0xBF || c == 0x7F))
+      return false;
   }
-  return changed == 66;
+  return true;
 }
-static_assert(OnlyLettersChange());
+static_assert(OnlyTheHighHalfChanges());
 
 // The four forms byte for byte, as the export filter reads them back.
 constexpr bool Is(const Replacement& r, std::initializer_list<Byte> bytes) {
@@ -128,33 +203,36 @@ static_assert(Is(kRecoding[0x97], {0x21, 0x60}) &&
               Is(kRecoding[0xE7], {0x3F, 0x60}) && Is(kRecoding[0xEE], {0x7F}));
 
 // The walk, a piece of the line at a time, in two passes. The first takes every byte by
-// the letter ranges alone and notes the exceptions (the substitute letters, Ё and ё), in a
-// loop without branches that the compiler does many bytes at a time in vector registers.
-// The second copies the runs between exceptions from the first and puts each exception's
-// replacement after its run, up to the cut. The table stays the rule: the ranges give what
-// it gives for every other byte (checked below).
-// 1 or 0: ORs of compares are what vector registers do. (Spelt as equalities with all six
-// letters, the compiler makes a bit test of 64-bit words of them, which it cannot do in
-// vector registers: Ё and ё are tried as the pair they are.)
+// the letter ranges alone and notes the exceptions (the substitute letters, Ё, ё and the
+// signs), in a loop without branches that the compiler does many bytes at a time in
+// vector registers. The second copies the runs between exceptions from the first and puts
+// each exception's replacement after its run, up to the cut. The table stays the rule: the
+// ranges give what it gives for every other byte (checked below).
+// Each range test is one add and one signed compare of bytes, the range moved to the
+// bottom of the signed bytes: a handful of vector instructions for a block.
+constexpr bool InRange(Byte b, const LetterRange& r) {
+  auto moved = static_cast<signed char>(static_cast<Byte>(b + 0x80 - r.first));
+  return moved <= static_cast<signed char>(static_cast<Byte>(0x80 + r.last - r.first));
+}
+
+// The shift of a range is taken by a mask.
+constexpr Byte Shifted(Byte b) {
+  Byte shift = 0;
+  for (const LetterRange& r : kLetterRanges)
+    shift += static_cast<Byte>(-static_cast<Byte>(InRange(b, r)) & r.shift);
+  return static_cast<Byte>(b + shift);
+}
+
+// 1 or 0: ORs of compares are what vector registers do. (Spelt as equalities with each
+// letter, the compiler makes a bit test of 64-bit words of them, which it cannot do in
+// vector registers.) Every byte of the high half outside the two letter runs, Ё, ё and
+// the signs, is an exception: the range tests are those of Shifted, done once for both.
 constexpr Byte IsException(Byte b) {
   Byte hit = 0;
   for (const Substitute& s : kSubstitutes) hit |= b == s.letter;
-  return hit | ((b & 0xFE) == kLoneLetters[0].letter);
-}
-static_assert(std::size(kLoneLetters) == 2 && kLoneLetters[0].letter == 0xF0 &&
-              kLoneLetters[1].letter == 0xF1);
-
-// Each range test is one add and one signed compare of bytes, the range moved to the
-// bottom of the signed bytes, and its shift is taken by a mask: a handful of vector
-// instructions for a block.
-constexpr Byte Shifted(Byte b) {
-  Byte shift = 0;
-  for (const LetterRange& r : kLetterRanges) {
-    auto moved = static_cast<signed char>(static_cast<Byte>(b + 0x80 - r.first));
-    auto top = static_cast<signed char>(static_cast<Byte>(0x80 + r.last - r.first));
-    shift += static_cast<Byte>(-static_cast<Byte>(moved <= top) & r.shift);
-  }
-  return static_cast<Byte>(b + shift);
+  bool letter = false;
+  for (const LetterRange& r : kLetterRanges) letter |= InRange(b, r);
+  return hit | (b >= 0x80 && !letter);
 }
 
 constexpr bool ShiftIsTheTable() {

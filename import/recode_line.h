@@ -14,7 +14,8 @@ inline constexpr std::size_t kLineSize = 65535;
 using Line = dos::ShortString<kLineSize>;
 
 // Each CP866 letter А..я, Ё and ё becomes its CP1251 code, except ч Ч ю Ю, which become
-// the forms of their substitute codes; every other byte is copied. The result is the first
+// the forms of their substitute codes; each sign of 0xB0..0xDF and 0xF2..0xFF becomes its
+// CP1251 code or an ASCII stand-in; every byte below 0x80 is copied. The result is the first
 // kLineSize bytes of all the replacements: the one that crosses that byte is cut there and
 // later ones are dropped. (The driver hands over pieces short enough to lose nothing.)
 Line RecodeLine(dos::Bytes InLine);

@@ -121,4 +121,20 @@ TEST(ShortString, TextFromItself) {
   EXPECT_EQ(Str(s), "dbbc");
 }
 
+// A piece of the string itself put in front, wherever it stands and however much of the
+// old text falls off the end, against the same prepend from a copy.
+TEST(ShortString, PrependPieceOfItself) {
+  using Eight = dos::ShortString<8>;
+  for (std::size_t len = 0; len <= 8; ++len)
+    for (std::size_t pos = 1; pos <= len; ++pos)
+      for (std::size_t n = 0; pos + n <= len + 1; ++n) {
+        const std::string text = std::string("abcdefgh").substr(0, len);
+        Eight s(text), want(text);
+        const std::string piece = text.substr(pos - 1, n);
+        want.Prepend(dos::AsBytes(piece));
+        s.Prepend(s.Piece(pos, n));
+        EXPECT_EQ(Str(s), Str(want)) << "\"" << text << "\", piece at " << pos << " of " << n;
+      }
+}
+
 }  // namespace

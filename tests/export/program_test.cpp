@@ -38,6 +38,28 @@ TEST(CyroutProgram, ConvertsFileIntoOutputTex) {
   EXPECT_EQ(ReadFile(dir / "doc.tex"), kInput);
 }
 
+// A paper of examples/ with « » № — and a drawn table, a paper's own \aaa and a control
+// word that SW split from its argument, against its golden output.tex in both modes.
+TEST(CyroutProgram, PaperBecomesItsGoldenOutput) {
+  struct Mode {
+    std::vector<std::string> parameters;
+    const char* golden;
+  };
+  const Mode kModes[] = {{{"[12pt,cyr866]{article}"}, "quotes-style.tex"},
+                         {{"?", "y"}, "quotes-kept.tex"}};
+  for (const Mode& m : kModes) {
+    TempDir dir;
+    WriteFile(dir / "quotes.tex", ReadFile(fs::path(CYROUT_EXAMPLES) / "quotes.tex"));
+    std::vector<std::string> args = {"quotes.tex"};
+    args.insert(args.end(), m.parameters.begin(), m.parameters.end());
+    auto r = RunProgram(kCyrout, args, dir.path());
+    EXPECT_EQ(r.exit_code, 0) << m.golden;
+    const std::string want = ReadFile(fs::path(CYROUT_GOLDEN) / m.golden);
+    ASSERT_FALSE(want.empty()) << m.golden;
+    EXPECT_EQ(Hex(ReadFile(dir / "output.tex")), Hex(want)) << m.golden;
+  }
+}
+
 TEST(CyroutProgram, ReadsStandardInputWithoutParameter) {
   TempDir dir;
   WriteFile(dir / "in", "a\nb");

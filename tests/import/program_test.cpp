@@ -362,16 +362,23 @@ INSTANTIATE_TEST_SUITE_P(
              "cyrin: -o is given twice\n" + kUsage}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ProgramSample, LetterBecomesItsGoldenCopy) {
-  testing_util::TempDir dir;
-  std::string letter = testing_util::ReadFile(fs::path(CYRIN_EXAMPLES) / "letter.txt");
-  ASSERT_FALSE(letter.empty());
-  testing_util::WriteFile(dir / "letter.txt", letter);
-  testing_util::RunResult r = testing_util::RunProgram(CYRIN_PATH, {"letter.txt"}, dir.path());
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(SameBytes(testing_util::ReadFile(dir / "lettersw.txt"),
-                        testing_util::ReadFile(fs::path(CYRIN_GOLDEN) / "lettersw.txt")));
+// The letters of examples/ and their copies for SW: a letter, and one with a box-drawn
+// table and CP866's signs (№ ° · √ ∙ ■), which reach SW as the same characters or as ASCII
+// that keeps the table drawn.
+TEST(ProgramSample, LettersBecomeTheirGoldenCopies) {
+  for (const char* name : {"letter", "table"}) {
+    testing_util::TempDir dir;
+    const std::string in = std::string(name) + ".txt", out = std::string(name) + "sw.txt";
+    std::string letter = testing_util::ReadFile(fs::path(CYRIN_EXAMPLES) / in);
+    ASSERT_FALSE(letter.empty()) << in;
+    testing_util::WriteFile(dir / in, letter);
+    testing_util::RunResult r = testing_util::RunProgram(CYRIN_PATH, {in}, dir.path());
+    EXPECT_EQ(r.exit_code, 0) << in;
+    EXPECT_EQ(r.out, "") << in;
+    EXPECT_TRUE(SameBytes(testing_util::ReadFile(dir / out),
+                          testing_util::ReadFile(fs::path(CYRIN_GOLDEN) / out)))
+        << in;
+  }
 }
 
 }  // namespace

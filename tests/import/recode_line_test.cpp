@@ -42,12 +42,34 @@ constexpr Form kForms[] = {
     {0xEE, "\x7F", 1},                  // ю
 };
 
+// CP866's signs reach SW as the same character (the literal reading passed them raw, as
+// letters: ┌ as Ъ, № as ь): box lines as "|" "-" "=", blocks and shades as "#", every
+// other box sign (corners, joints) as "+"; the signs after Ё ё under their CP1251 codes,
+// or a stand-in where CP1251 lacks them or has them under a substitute code.
+struct Sign {
+  unsigned in;
+  char out;
+};
+constexpr Sign kBoxLines[] = {{0xB3, '|'}, {0xBA, '|'}, {0xC4, '-'}, {0xCD, '='},
+                              {0xB0, '#'}, {0xB1, '#'}, {0xB2, '#'}, {0xDB, '#'},
+                              {0xDC, '#'}, {0xDD, '#'}, {0xDE, '#'}, {0xDF, '#'}};
+constexpr Sign kSigns[] = {
+    {0xF2, '\xAA'}, {0xF3, '\xBA'}, {0xF4, '\xAF'}, {0xF5, 'i'},    {0xF6, 'U'},
+    {0xF7, '\xA2'}, {0xF8, '\xB0'}, {0xF9, '*'},    {0xFA, '\xB7'}, {0xFB, 'v'},
+    {0xFC, '\xB9'}, {0xFD, '\xA4'}, {0xFE, '#'},    {0xFF, '\xA0'},  // Є є Ї ї Ў ў ° ∙ · √ № ¤ ■
+};
+
 std::string Expected(unsigned b) {
   for (const Form& f : kForms)
     if (f.in == b) return std::string(f.out, f.size);
   for (const Range& r : kMoved)
     if (b >= r.first && b <= r.last)
       return std::string(1, static_cast<char>(r.out_first + b - r.first));
+  for (const Sign& s : kSigns)
+    if (s.in == b) return std::string(1, s.out);
+  for (const Sign& s : kBoxLines)
+    if (s.in == b) return std::string(1, s.out);
+  if (b >= 0xB0 && b <= 0xDF) return "+";
   return std::string(1, static_cast<char>(b));
 }
 
@@ -112,24 +134,27 @@ TEST_P(RecodeCases, GivesExactBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RecodeCases,
-    testing::Values(Case{"Empty", "", ""},
-                    Case{"Privet", "\x8F\xE0\xA8\xA2\xA5\xE2", "\xCF\xF0\xE8\xE2\xE5\xF2"},
-                    Case{"CheAYu", "\x97\xA0\xEE", "\x21\x60\xE0\x7F"},  // Ч а ю
-                    Case{"YuLYa", "\x9E\xAB\xEF", "\\yen \xEB\xFF"},     // Ю л я
-                    Case{"YoBecomesCp1251", "\xF0\xF1", "\xA8\xB8"},     // Ё ё
-                    Case{"RawDelPasses",
-                         "a\x7F"
-                         "b",
-                         "a\x7F"
-                         "b"},  // same as a recoded ю
-                    Case{"Cp1251CodesOfTheFourPass", "\xD7\xDE\xF7\xFE", "\xD7\xDE\xF7\xFE"},
-                    Case{"FormsInInputNotEscaped", "?`!`\\yen %{}", "?`!`\\yen %{}"},
-                    Case{"ControlBytesPass", std::string("\t\n\0\x1B", 4),
-                         std::string("\t\n\0\x1B", 4)},
-                    Case{"BoxDrawingPasses", "\xB0\xC4\xDF", "\xB0\xC4\xDF"},
-                    Case{"SignsAfterLettersPass", "\xF2\xF8\xFF", "\xF2\xF8\xFF"},
-                    Case{"RangeEdges", "\x80\x9F\xA0\xAF\xE0\xEF", "\xC0\xDF\xE0\xEF\xF0\xFF"},
-                    Case{"JustOutsideRanges", "\x7E\xB0\xDF\xF2", "\x7E\xB0\xDF\xF2"}),
+    testing::Values(
+        Case{"Empty", "", ""},
+        Case{"Privet", "\x8F\xE0\xA8\xA2\xA5\xE2", "\xCF\xF0\xE8\xE2\xE5\xF2"},
+        Case{"CheAYu", "\x97\xA0\xEE", "\x21\x60\xE0\x7F"},  // Ч а ю
+        Case{"YuLYa", "\x9E\xAB\xEF", "\\yen \xEB\xFF"},     // Ю л я
+        Case{"YoBecomesCp1251", "\xF0\xF1", "\xA8\xB8"},     // Ё ё
+        Case{"RawDelPasses",
+             "a\x7F"
+             "b",
+             "a\x7F"
+             "b"},  // same as a recoded ю
+        Case{"Cp1251CodesOfTheFourAreSigns", "\xD7\xDE\xF7\xFE", "+#\xA2#"},  // ╫ ▐ ў ■
+        Case{"FormsInInputNotEscaped", "?`!`\\yen %{}", "?`!`\\yen %{}"},
+        Case{"ControlBytesPass", std::string("\t\n\0\x1B", 4), std::string("\t\n\0\x1B", 4)},
+        Case{"BoxDrawingStandIns", "\xB0\xC4\xDF", "#-#"},                  // ░ ─ ▀
+        Case{"SignsAfterLetters", "\xF2\xF8\xFF\xFC", "\xAA\xB0\xA0\xB9"},  // Є ° no-break space №
+        // A drawn table: ┌──┬─┐ │а │ ╔═╗.
+        Case{"DrawnTable", "\xDA\xC4\xC4\xC2\xC4\xBF \xB3\xA0 \xB3 \xC9\xCD\xBB",
+             "+--+-+ |\xE0 | +=+"},
+        Case{"RangeEdges", "\x80\x9F\xA0\xAF\xE0\xEF", "\xC0\xDF\xE0\xEF\xF0\xFF"},
+        Case{"JustOutsideRanges", "\x7E\xAF\xB0\xDF\xE0\xF1\xF2", "\x7E\xEF##\xF0\xB8\xAA"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The cut at the store's end: the replacement that crosses it is cut there, later ones are

@@ -13,12 +13,14 @@ namespace {
 
 using testing_util::SameBytes;
 
-// The 66 letters of CP866 (А..я and Ё ё), the digits, the blank and the ASCII punctuation
-// without the backslash, "%" and braces.
+// The 66 letters of CP866 (А..я and Ё ё), its signs that CP1251 has under codes that SW
+// takes as text (Є є Ї ў ° · № ¤ and the no-break space), the digits, the blank and the
+// ASCII punctuation without the backslash, "%" and braces.
 std::string Alphabet() {
   std::string a;
   for (int b = 0x80; b <= 0xAF; ++b) a += static_cast<char>(b);
   for (int b = 0xE0; b <= 0xF1; ++b) a += static_cast<char>(b);
+  a += "\xF2\xF3\xF4\xF7\xF8\xFA\xFC\xFD\xFF";
   a += "0123456789 ";
   for (char c : std::string("!\"#$&'()*+,-./:;<=>?@[]^_`|~")) a += c;
   return a;
