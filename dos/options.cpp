@@ -16,11 +16,15 @@ struct OptionRow {
 
 // clang-format off
 constexpr OptionRow kOptions[] = {
-    {"--help",    &Options::help,    nullptr,          {}},
-    {"-h",        &Options::help,    nullptr,          {}},
-    {"--version", &Options::version, nullptr,          {}},
-    {"-q",        &Options::quiet,   nullptr,          {}},
-    {"-o",        nullptr,           &Options::output, "a file name"},
+    {"--help",      &Options::help,      nullptr,          {}},
+    {"-h",          &Options::help,      nullptr,          {}},
+    {"--version",   &Options::version,   nullptr,          {}},
+    {"-q",          &Options::quiet,     nullptr,          {}},
+    // For the rare file that the look at its bytes takes the wrong way. "8bit" rather than
+    // a code page's name: each program's own code page, the one it read before UTF-8.
+    {"--from-utf8", &Options::from_utf8, nullptr,          {}},
+    {"--from-8bit", &Options::from_8bit, nullptr,          {}},
+    {"-o",          nullptr,             &Options::output, "a file name"},
 };
 // clang-format on
 
@@ -66,8 +70,16 @@ ParsedCommandLine ParseCommandLine(const CommandLine& args) {
     value = given;
     ++n;
   }
+  if (parsed.error.empty() && parsed.options.from_utf8 && parsed.options.from_8bit)
+    parsed.error = "--from-utf8 and --from-8bit exclude each other";
   parsed.params = args.After(n - 1);
   return parsed;
+}
+
+Reading InputReading(const Options& options) {
+  return options.from_utf8   ? Reading::kUtf8
+         : options.from_8bit ? Reading::kEightBit
+                             : Reading::kGuess;
 }
 
 }  // namespace dos

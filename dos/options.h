@@ -14,6 +14,8 @@ struct Options {
   bool help = false;                       // --help, -h: the usage and what the arguments mean
   bool version = false;                    // --version
   bool quiet = false;                      // -q: no screen at all
+  bool from_utf8 = false;                  // --from-utf8: read the input as UTF-8
+  bool from_8bit = false;                  // --from-8bit: read it in the program's code page
   std::optional<std::string_view> output;  // -o FILE, in place of the usual output; "-" is
                                            // the standard output
 };
@@ -29,6 +31,12 @@ struct ParsedCommandLine {
 // that name exists (./-q is the way to name such a file): an option is never taken for a
 // file, nor a file for an option. The first other argument is parameter 1.
 ParsedCommandLine ParseCommandLine(const CommandLine& args);
+
+// How the input's bytes are read: as the program's own 8-bit code page (CP866 for cyrin,
+// SW's CP1251 for cyrout), as UTF-8, or as the input itself shows (see ReadsAsUtf8 in
+// input_reading.h).
+enum class Reading { kGuess, kUtf8, kEightBit };
+Reading InputReading(const Options& options);
 
 // The platform side: true when a file, a directory or a link of that name exists.
 bool NameExists(std::string_view name);

@@ -73,12 +73,16 @@ std::size_t TextReader::FindStop(std::size_t from) const {
 std::span<Byte> TextReader::ReadLine(std::size_t cap) {
   if (lf_pending_) SkipLf();
   std::size_t scanned = pos_;  // no stop before this position
+  cut_ = false;
   for (;;) {
     std::size_t stop = FindStop(scanned);
     std::size_t n = stop - pos_;
     // Longer than cap: the rest is the next line. (A line of exactly cap bytes still takes
     // its line end, once the next batch shows whether one follows.)
-    if (n > cap) return Take(cap);
+    if (n > cap) {
+      cut_ = true;
+      return Take(cap);
+    }
     if (stop < end_) {
       std::span<Byte> line = Take(n);
       Byte c = buf_[pos_];

@@ -74,6 +74,8 @@ class TextReader final {
   // a view into the reader's buffer, good until the next ReadLine or AtEnd. At the end of
   // the input it gives an empty line.
   std::span<Byte> ReadLine(std::size_t cap);
+  // True when the line last read was cut at cap: more of that same line comes next.
+  bool LineCut() const { return cut_; }
   // The same into a string of its own.
   template <std::size_t N>
   void ReadLine(ShortString<N>& line) {
@@ -111,6 +113,7 @@ class TextReader final {
   std::size_t pos_ = 0, end_ = 0;
   bool at_eof_ = false;
   bool lf_pending_ = false;
+  bool cut_ = false;
   Byte buf_[kBufferSize + kSlack];
 };
 

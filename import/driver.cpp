@@ -2,8 +2,10 @@
 #include "driver.h"
 
 #include "cp866.h"
+#include "input_reading.h"
 #include "out_name.h"
 #include "recode_line.h"
+#include "recode_utf8.h"
 
 namespace cyrin {
 namespace {
@@ -11,7 +13,8 @@ namespace {
 using dos::Cp866;
 
 // Where the texts stand on the screen (column, row).
-constexpr int kTextColumn = 20, kDateRow = 11, kTitleRow = 12, kNamesRow = 13, kLineRow = 14;
+constexpr int kTextColumn = 20, kDateRow = 11, kTitleRow = 12, kNamesRow = 13, kLineRow = 14,
+              kReadingRow = 15;
 constexpr int kCountColumn = 40;
 
 void ShowDate(dos::Console& screen, const dos::DateTime& now) {
@@ -67,9 +70,52 @@ void WriteRecoded(dos::Bytes InLine, dos::TextWriter& output) {
   output.EndLine();
 }
 
-long long ConvertLines(dos::Console& screen, dos::TextReader& input, dos::TextWriter& output) {
+// The same for a line of UTF-8 text, or a piece of one that the reader cut (the rest comes
+// as the next line).
+void WriteUtf8Recoded(dos::Bytes InLine, bool cut, Utf8Recoder& recoder, dos::TextWriter& output) {
+  const std::size_t n = InLine.size();
+  if (dos::Byte* out = output.Room(kLongestForm * (n + Utf8Recoder::kMostHeld) + 2)) {
+    std::size_t k = recoder.Recode(InLine.data(), n, cut, out);
+    out[k] = 0x0D;
+    out[k + 1] = 0x0A;
+    output.Commit(k + 2);
+    return;
+  }
+  constexpr std::size_t kPiece = 4096;
+  static dos::Byte store[kLongestForm * (kPiece + Utf8Recoder::kMostHeld)];
+  for (std::size_t at = 0; at < n; at += kPiece) {
+    const std::size_t m = std::min(kPiece, n - at);
+    output.Write({store, recoder.Recode(InLine.data() + at, m, cut || at + m < n, store)});
+  }
+  output.EndLine();
+}
+
+// Which reading was taken, before the count: the CP866 reading leaves the cursor where it
+// always did, after the count.
+constexpr auto kUtf8Reading = Cp866(u8"Чтение UTF-8");
+void ShowReading(dos::Console& screen, bool utf8) {
+  screen.GotoXY(kTextColumn, kReadingRow);
+  if (utf8) {
+    screen.Write(kUtf8Reading);
+  } else {
+    screen.Write(Cp866(u8"Чтение DOS 866"));
+  }
+}
+
+// After the UTF-8 reading's row, once the lines are done.
+void ShowStandIns(dos::Console& screen, long long n) {
+  screen.GotoXY(kTextColumn + static_cast<int>(kUtf8Reading.size), kReadingRow);
+  screen.Write(Cp866(u8", замен на ?: "));
+  screen.WriteNumber(n);
+}
+
+void StartCount(dos::Console& screen) {
   screen.GotoXY(kTextColumn, kLineRow);
   screen.Write(Cp866(u8"Строка "));
+}
+
+long long ConvertLines(dos::Console& screen, dos::TextReader& input, dos::TextWriter& output) {
+  StartCount(screen);
   long long LineNo = 0;  // wide, so that the count stays right on any input
   while (!input.AtEnd()) {
     std::span<dos::Byte> InLine = input.ReadLine(kLineSize);
@@ -79,21 +125,43 @@ long long ConvertLines(dos::Console& screen, dos::TextReader& input, dos::TextWr
   return LineNo;
 }
 
+long long ConvertUtf8Lines(dos::Console& screen, dos::TextReader& input, dos::TextWriter& output,
+                           Utf8Recoder& recoder) {
+  StartCount(screen);
+  long long LineNo = 0;
+  while (!input.AtEnd()) {
+    std::span<dos::Byte> InLine = input.ReadLine(kLineSize);
+    screen.ShowCount(kCountColumn, kLineRow, ++LineNo);
+    WriteUtf8Recoded({InLine.data(), InLine.size()}, input.LineCut(), recoder, output);
+  }
+  return LineNo;
+}
+
 }  // namespace
 
-long long RunImport(dos::Console& screen, const dos::DateTime& now, std::string_view param1,
-                    FileOpener& files, std::string_view out_name) {
+ImportResult RunImport(dos::Console& screen, const dos::DateTime& now, std::string_view param1,
+                       FileOpener& files, std::string_view out_name, dos::Reading reading) {
   screen.Clear();
   ShowDate(screen, now);
   ShowTitle(screen);
   std::string OutName = out_name.empty() ? DeriveOutName(param1).OutName : std::string(out_name);
   ShowNames(screen, param1, OutName);
   dos::TextReader& input = files.OpenInput(param1);
+  ImportResult result;
+  result.utf8 = dos::ReadsAsUtf8(input, reading);
+  ShowReading(screen, result.utf8);
   dos::TextWriter& output = files.CreateOutput(OutName);
-  long long lines = ConvertLines(screen, input, output);
+  if (result.utf8) {
+    Utf8Recoder recoder;
+    result.lines = ConvertUtf8Lines(screen, input, output, recoder);
+    result.stand_ins = recoder.stand_ins();
+    ShowStandIns(screen, result.stand_ins);
+  } else {
+    result.lines = ConvertLines(screen, input, output);
+  }
   input.Close();
   output.Close();
-  return lines;
+  return result;
 }
 
 }  // namespace cyrin

@@ -5,6 +5,7 @@
 
 #include "clock.h"
 #include "console.h"
+#include "options.h"
 #include "text_file.h"
 
 namespace cyrin {
@@ -20,10 +21,19 @@ class FileOpener {
   ~FileOpener() = default;
 };
 
-// Shows the date, the title and the names, opens the input named by param1, creates the
-// output under out_name or, where that is empty, under the name derived from param1,
-// recodes every line and closes both files. Gives the number of lines converted.
-long long RunImport(dos::Console& screen, const dos::DateTime& now, std::string_view param1,
-                    FileOpener& files, std::string_view out_name = {});
+// What a run did.
+struct ImportResult {
+  long long lines = 0;      // converted
+  bool utf8 = false;        // the input was read as UTF-8
+  long long stand_ins = 0;  // characters that SW has no code for, each written as "?"
+};
+
+// Shows the date, the title and the names, opens the input named by param1, decides how
+// to read it (as reading forces, or as its bytes show) and shows that, creates the output
+// under out_name or, where that is empty, under the name derived from param1, recodes
+// every line and closes both files.
+ImportResult RunImport(dos::Console& screen, const dos::DateTime& now, std::string_view param1,
+                       FileOpener& files, std::string_view out_name = {},
+                       dos::Reading reading = dos::Reading::kGuess);
 
 }  // namespace cyrin

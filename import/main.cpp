@@ -51,6 +51,6 @@ int main(int argc, char** argv) {
   dos::DateTime now = dos::Now();
   static DiskFiles files;  // static: the file buffers are too large for the stack
   cyrin::RunImport(dos::RunScreen(start.options.quiet, to_standard_output), now,
-                   start.params.Param(1), files, out_name);
+                   start.params.Param(1), files, out_name, dos::InputReading(start.options));
   return 0;
 }

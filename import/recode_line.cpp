@@ -280,6 +280,10 @@ std::size_t RecodeLine(const Byte* p, std::size_t n, Byte* out) {
   return static_cast<std::size_t>(o - out);
 }
 
+Bytes SwForm(Byte b) {
+  return kRecoding[b].View();
+}
+
 // A line from elsewhere has no bytes to spare after it: it goes through the same walk a
 // piece at a time, copied into a store that has them, and is cut at the line's store.
 void RecodeLine(const Byte* p, std::size_t n, Line& OutLine) {

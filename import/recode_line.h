@@ -24,6 +24,9 @@ void RecodeLine(const Line& InLine, Line& OutLine);
 // The same for the n bytes at p.
 void RecodeLine(const dos::Byte* p, std::size_t n, Line& OutLine);
 
+// What the CP866 byte b becomes: its replacement text as RecodeLine writes it.
+dos::Bytes SwForm(dos::Byte b);
+
 // The longest replacement: a piece of kLineSize / kLongestForm bytes is never cut.
 inline constexpr std::size_t kLongestForm = 5;
 

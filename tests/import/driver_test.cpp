@@ -65,6 +65,7 @@ class MemoryFiles final : public cyrin::FileOpener {
       return static_cast<long>(n);
     }
     int Close() override { return log.push_back("close input"), 0; }
+    int Rewind() override { return log.push_back("rewind input"), pos = 0, 0; }
     std::string data;
     std::size_t pos = 0;
     std::vector<std::string>& log;
@@ -97,13 +98,15 @@ class MemoryFiles final : public cyrin::FileOpener {
 // The in-memory run with its own screen and files; large buffers, so never on the stack.
 struct Run {
   Run(std::string input, std::string_view param1, dos::DateTime now = {5, 3, 1998, 9, 7},
-      std::string_view out_name = {})
+      std::string_view out_name = {}, dos::Reading reading = dos::Reading::kGuess)
       : files(std::move(input), screen) {
-    lines = cyrin::RunImport(screen, now, param1, files, out_name);
+    result = cyrin::RunImport(screen, now, param1, files, out_name, reading);
+    lines = result.lines;
   }
   std::string Row(int r) const { return screen.picture.Row(r); }
   WatchedScreen screen;
   MemoryFiles files;
+  cyrin::ImportResult result;
   long long lines = 0;
 };
 
@@ -125,7 +128,8 @@ TEST(ImportRun, Screen) {
   std::string row14 = At20(dos::Cp866(u8"Строка "));
   row14.resize(39, ' ');
   EXPECT_EQ(run->Row(14), row14 + "3");
-  for (int r : {1, 10, 15, 25}) EXPECT_EQ(run->Row(r), "") << "row " << r;
+  EXPECT_EQ(run->Row(15), At20(dos::Cp866(u8"Чтение DOS 866")));
+  for (int r : {1, 10, 16, 25}) EXPECT_EQ(run->Row(r), "") << "row " << r;
   // The cursor stays after the last count; nothing else was asked of the screen.
   EXPECT_EQ(run->screen.picture.cursor_col(), 41);
   EXPECT_EQ(run->screen.picture.cursor_row(), 14);
@@ -140,8 +144,8 @@ TEST(ImportRun, GivenOutputName) {
   for (std::string name : {"letter1251.txt", "-", "письмо.txt"}) {
     auto run = RunOn("x\r\n", "abc.txt", {5, 3, 1998, 9, 7}, name);
     EXPECT_EQ(run->Row(13), At20(dos::Cp866(u8"Перевод abc.txt -> ")) + name);
-    ASSERT_EQ(run->files.log.size(), 4u);
-    EXPECT_EQ(run->files.log[1], "create " + name + " + + + -");
+    ASSERT_EQ(run->files.log.size(), 5u);
+    EXPECT_EQ(run->files.log[2], "create " + name + " + + + -");
     EXPECT_EQ(run->files.output(), "x\r\n");
   }
 }
@@ -173,11 +177,11 @@ TEST(ImportRun, DateAndTimeWithoutLeadingZeros) {
 }
 
 TEST(ImportRun, OrderOfTheSteps) {
-  // The input is opened once rows 11 to 13 are shown, the output created after it, both
-  // before "Строка " appears; the input is closed first.
+  // The input is opened once rows 11 to 13 are shown and looked over to the end, the
+  // output created after it, both before "Строка " appears; the input is closed first.
   auto run = RunOn("x\r\n");
-  std::vector<std::string> want = {"open abc.txt + + + -", "create abcsw.txt + + + -",
-                                   "close input", "close output"};
+  std::vector<std::string> want = {"open abc.txt + + + -", "rewind input",
+                                   "create abcsw.txt + + + -", "close input", "close output"};
   EXPECT_EQ(run->files.log, want);
 }
 
@@ -201,7 +205,7 @@ TEST(ImportRun, CountGoesPast32767) {
 TEST(ImportRun, EmptyParameterReadsStandardInputIntoSw) {
   auto run = RunOn("\x8F\r\n", "");
   EXPECT_EQ(run->files.log[0], "open  + + + -");
-  EXPECT_EQ(run->files.log[1], "create sw + + + -");
+  EXPECT_EQ(run->files.log[2], "create sw + + + -");
   EXPECT_EQ(run->Row(13), At20(dos::Cp866(u8"Перевод  -> sw")));
   EXPECT_TRUE(SameBytes(run->files.output(), "\xCF\r\n"));
 }
@@ -215,7 +219,7 @@ TEST(ImportRun, NamesShownWholeAndAsTyped) {
   ASSERT_EQ(run->screen.typed.size(), 2u);
   EXPECT_EQ(run->screen.typed[0], name);
   EXPECT_EQ(run->screen.typed[1], "\xD0\xBF\xD0\xB8sw." + std::string(140, 'x'));
-  EXPECT_EQ(run->files.log[1].substr(0, 7 + 147), "create " + run->screen.typed[1]);
+  EXPECT_EQ(run->files.log[2].substr(0, 7 + 147), "create " + run->screen.typed[1]);
 }
 
 // Lines as the filter reads and writes them: every line end becomes CR LF.

@@ -1,0 +1,103 @@
+// SwCharOf and the walk over UTF-8 lines.
+#include "recode_utf8.h"
+
+#include <array>
+#include <cstring>
+
+#include "code_pages.h"
+#include "recode_line.h"
+#include "utf8.h"
+
+namespace cyrin {
+namespace {
+
+using dos::Byte;
+using dos::Bytes;
+
+// Each byte value, for a form of one byte.
+constexpr std::array<Byte, 256> kByteValues = [] {
+  std::array<Byte, 256> t{};
+  for (unsigned b = 0; b < 256; ++b) t[b] = static_cast<Byte>(b);
+  return t;
+}();
+
+// SW takes these CP1251 codes for the four substitute letters, never for the character
+// that CP1251 has there.
+constexpr Byte kSubstituteCodes[] = {0xA1, 0xA5, 0xBF, 0x7F};
+
+constexpr bool IsSubstituteCode(int code) {
+  for (Byte s : kSubstituteCodes)
+    if (code == s) return true;
+  return false;
+}
+
+constexpr Byte kStandIn = '?';
+constexpr Byte kBom[] = {0xEF, 0xBB, 0xBF};
+
+// True when the n bytes at p (fewer than their sequence needs) begin a well-formed one:
+// they decode once continuation bytes stand in for the rest.
+bool BeginsSequence(const Byte* p, std::size_t n) {
+  Byte probe[4] = {0x80, 0x80, 0x80, 0x80};
+  std::memcpy(probe, p, n);
+  return dos::DecodeUtf8(probe, 4).size > n;
+}
+
+}  // namespace
+
+SwChar SwCharOf(char32_t cp) {
+  if (cp < 0x80) return {Bytes(&kByteValues[cp], 1)};
+  if (int b = dos::UnicodeToCp866(cp); b >= 0) return {SwForm(static_cast<Byte>(b))};
+  // Every CP1251 code that CP866 lacks is a sign; the letters are all in CP866.
+  if (int c = dos::UnicodeToCp1251(cp); c >= 0 && !IsSubstituteCode(c))
+    return {Bytes(&kByteValues[c], 1)};
+  return {Bytes(&kStandIn, 1), true};
+}
+
+std::size_t Utf8Recoder::Put(const SwChar& c, Byte* out) {
+  stand_ins_ += c.stand_in;
+  std::memcpy(out, c.form.data(), c.form.size());
+  return c.form.size();
+}
+
+std::size_t Utf8Recoder::Recode(const Byte* p, std::size_t n, bool cut, Byte* out) {
+  std::size_t i = 0, k = 0;
+  if (at_start_) {
+    at_start_ = false;
+    if (n >= sizeof kBom && std::memcmp(p, kBom, sizeof kBom) == 0) i = sizeof kBom;
+  }
+  if (held_size_) {  // the sequence that the last piece ended in, finished by this one
+    Byte joined[4];
+    std::memcpy(joined, held_, held_size_);
+    const std::size_t more = std::min(n, sizeof joined - held_size_);
+    std::memcpy(joined + held_size_, p, more);
+    dos::Utf8Char c = dos::DecodeUtf8(joined, held_size_ + more);
+    if (c.size) {
+      k += Put(SwCharOf(c.cp), out + k);
+      i = c.size - held_size_;
+    } else {  // a lead byte and continuation bytes, none of which begins a sequence
+      for (std::size_t h = 0; h < held_size_; ++h) k += Put({Bytes(&kStandIn, 1), true}, out + k);
+    }
+    held_size_ = 0;
+  }
+  while (i < n) {
+    if (p[i] < 0x80) {  // the common case, without decoding
+      out[k++] = p[i++];
+      continue;
+    }
+    dos::Utf8Char c = dos::DecodeUtf8(p + i, n - i);
+    if (c.size) {
+      k += Put(SwCharOf(c.cp), out + k);
+      i += c.size;
+    } else if (cut && n - i <= kMostHeld && BeginsSequence(p + i, n - i)) {
+      held_size_ = n - i;
+      std::memcpy(held_, p + i, held_size_);
+      break;
+    } else {
+      k += Put({Bytes(&kStandIn, 1), true}, out + k);
+      ++i;
+    }
+  }
+  return k;
+}
+
+}  // namespace cyrin
