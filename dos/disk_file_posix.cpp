@@ -124,13 +124,15 @@ void DiskFile::Create(std::string_view name, const DiskFile* guard) {
 }
 
 long DiskFile::Read(Byte* buf, std::size_t n) {
+  ssize_t r = 0;
   if (replay_ >= 0) {
-    ssize_t r = ::read(Fd(replay_), buf, n);
-    if (r != 0) return r < 0 ? -errno : static_cast<long>(r);
-    ::close(Fd(replay_));  // all of it read again: the input goes on where it was
-    replay_ = -1;
+    r = ::read(Fd(replay_), buf, n);
+    if (r == 0) {
+      ::close(Fd(replay_));  // all of it read again: the input goes on where it was
+      replay_ = -1;
+    }
   }
-  ssize_t r = ::read(Fd(handle_), buf, n);
+  if (replay_ < 0) r = ::read(Fd(handle_), buf, n);
   if (r < 0) return -errno;
   if (kept_ >= 0 && !WriteAll(Fd(kept_), buf, static_cast<std::size_t>(r))) return -errno;
   return static_cast<long>(r);
@@ -154,6 +156,16 @@ int DiskFile::Remember(bool on) {
 int DiskFile::Rewind() {
   if (start_ >= 0) return ::lseek(Fd(handle_), start_, SEEK_SET) < 0 ? -errno : 0;
   if (kept_ < 0) return -ESPIPE;
+  // A replay that a second look began before it was done: its rest follows what was kept.
+  if (replay_ >= 0) {
+    Byte rest[4096];
+    ssize_t r;
+    while ((r = ::read(Fd(replay_), rest, sizeof rest)) > 0)
+      if (!WriteAll(Fd(kept_), rest, static_cast<std::size_t>(r))) return -errno;
+    if (r < 0) return -errno;
+    ::close(Fd(replay_));
+    replay_ = -1;
+  }
   if (::lseek(Fd(kept_), 0, SEEK_SET) < 0) return -errno;
   replay_ = kept_;
   kept_ = -1;

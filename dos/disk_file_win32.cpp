@@ -126,6 +126,9 @@ long DiskFile::Read(Byte* buf, std::size_t n) {
     if (!ReadFile(Handle(replay_), buf, static_cast<DWORD>(std::min(n, kMaxTransfer)), &again,
                   nullptr))
       return -static_cast<long>(GetLastError());
+    // Read again while a second look remembers: kept for it as well.
+    if (again && Valid(kept_) && !WriteAll(Handle(kept_), buf, again))
+      return -static_cast<long>(GetLastError());
     if (again) return static_cast<long>(again);
     CloseHandle(Handle(replay_));  // all of it read again: the input goes on where it was
     replay_ = -1;
@@ -181,6 +184,15 @@ int DiskFile::Rewind() {
                : -static_cast<int>(GetLastError());
   }
   if (!Valid(kept_)) return -ERROR_SEEK;
+  // A replay that a second look began before it was done: its rest follows what was kept.
+  if (Valid(replay_)) {
+    Byte rest[4096];
+    DWORD got = 0;
+    while (ReadFile(Handle(replay_), rest, sizeof rest, &got, nullptr) && got)
+      if (!WriteAll(Handle(kept_), rest, got)) return -static_cast<int>(GetLastError());
+    CloseHandle(Handle(replay_));
+    replay_ = -1;
+  }
   if (!SetFilePointerEx(Handle(kept_), LARGE_INTEGER{}, nullptr, FILE_BEGIN))
     return -static_cast<int>(GetLastError());
   replay_ = kept_;
