@@ -32,11 +32,15 @@ constexpr bool IsSubstituteCode(int code) {
 }
 
 constexpr Byte kStandIn = '?';
-constexpr Byte kBom[] = {0xEF, 0xBB, 0xBF};
+constexpr SwChar kStandInChar{Bytes(&kStandIn, 1), true};
+// Dropped where it begins the text: it only tells the encoding.
+constexpr char32_t kByteOrderMark = 0xFEFF;
 
-// True when the n bytes at p (fewer than their sequence needs) begin a well-formed one:
-// they decode once continuation bytes stand in for the rest.
+// True when the n bytes at p (fewer than their sequence needs) begin a well-formed one: a
+// lead byte alone, or bytes that decode once continuation bytes stand in for the rest (from
+// the second byte on, 0x80 is in range wherever the lead has not been given a range).
 bool BeginsSequence(const Byte* p, std::size_t n) {
+  if (n == 1) return p[0] >= 0xC2 && p[0] <= 0xF4;
   Byte probe[4] = {0x80, 0x80, 0x80, 0x80};
   std::memcpy(probe, p, n);
   return dos::DecodeUtf8(probe, 4).size > n;
@@ -54,6 +58,7 @@ SwChar SwCharOf(char32_t cp) {
 }
 
 std::size_t Utf8Recoder::Put(const SwChar& c, Byte* out) {
+  at_start_ = false;
   stand_ins_ += c.stand_in;
   std::memcpy(out, c.form.data(), c.form.size());
   return c.form.size();
@@ -61,10 +66,6 @@ std::size_t Utf8Recoder::Put(const SwChar& c, Byte* out) {
 
 std::size_t Utf8Recoder::Recode(const Byte* p, std::size_t n, bool cut, Byte* out) {
   std::size_t i = 0, k = 0;
-  if (at_start_) {
-    at_start_ = false;
-    if (n >= sizeof kBom && std::memcmp(p, kBom, sizeof kBom) == 0) i = sizeof kBom;
-  }
   if (held_size_) {  // the sequence that the last piece ended in, finished by this one
     Byte joined[4];
     std::memcpy(joined, held_, held_size_);
@@ -72,13 +73,14 @@ std::size_t Utf8Recoder::Recode(const Byte* p, std::size_t n, bool cut, Byte* ou
     std::memcpy(joined + held_size_, p, more);
     dos::Utf8Char c = dos::DecodeUtf8(joined, held_size_ + more);
     if (c.size) {
-      k += Put(SwCharOf(c.cp), out + k);
+      k += Take(c.cp, out + k);
       i = c.size - held_size_;
     } else {  // a lead byte and continuation bytes, none of which begins a sequence
-      for (std::size_t h = 0; h < held_size_; ++h) k += Put({Bytes(&kStandIn, 1), true}, out + k);
+      for (std::size_t h = 0; h < held_size_; ++h) k += Put(kStandInChar, out + k);
     }
     held_size_ = 0;
   }
+  if (i < n && p[i] < 0x80) at_start_ = false;
   while (i < n) {
     if (p[i] < 0x80) {  // the common case, without decoding
       out[k++] = p[i++];
@@ -86,18 +88,26 @@ std::size_t Utf8Recoder::Recode(const Byte* p, std::size_t n, bool cut, Byte* ou
     }
     dos::Utf8Char c = dos::DecodeUtf8(p + i, n - i);
     if (c.size) {
-      k += Put(SwCharOf(c.cp), out + k);
+      k += Take(c.cp, out + k);
       i += c.size;
     } else if (cut && n - i <= kMostHeld && BeginsSequence(p + i, n - i)) {
       held_size_ = n - i;
       std::memcpy(held_, p + i, held_size_);
       break;
     } else {
-      k += Put({Bytes(&kStandIn, 1), true}, out + k);
+      k += Put(kStandInChar, out + k);
       ++i;
     }
   }
+  // Whatever came first was the text's first character, unless this piece only began it.
+  if (n == 0 || held_size_ != n) at_start_ = false;
   return k;
+}
+
+std::size_t Utf8Recoder::Take(char32_t cp, Byte* out) {
+  const bool bom = at_start_ && cp == kByteOrderMark;
+  at_start_ = false;
+  return bom ? 0 : Put(SwCharOf(cp), out);
 }
 
 }  // namespace cyrin

@@ -111,8 +111,9 @@ struct Run {
 };
 
 std::unique_ptr<Run> RunOn(std::string input, std::string_view param1 = "abc.txt",
-                           dos::DateTime now = {5, 3, 1998, 9, 7}, std::string_view out_name = {}) {
-  return std::make_unique<Run>(std::move(input), param1, now, out_name);
+                           dos::DateTime now = {5, 3, 1998, 9, 7}, std::string_view out_name = {},
+                           dos::Reading reading = dos::Reading::kGuess) {
+  return std::make_unique<Run>(std::move(input), param1, now, out_name, reading);
 }
 
 // Text at column 20 of a row, as MemoryScreen::Row gives it.
@@ -283,5 +284,131 @@ INSTANTIATE_TEST_SUITE_P(
                  }(),
                  1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// How the input is read: the look over all of it, or an option's word, as whole runs. The
+// screen's row 15 says which reading was taken; the UTF-8 reading adds its count of "?".
+struct ReadingCase {
+  const char* name;
+  std::string in;
+  dos::Reading reading;
+  bool utf8;
+  std::string out;
+  long long stand_ins = 0;
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ImportReading : public testing::TestWithParam<ReadingCase> {};
+
+TEST_P(ImportReading, TakenAndShown) {
+  const ReadingCase& c = GetParam();
+  auto run = RunOn(c.in, "abc.txt", {5, 3, 1998, 9, 7}, {}, c.reading);
+  EXPECT_TRUE(SameBytes(run->files.output(), c.out));
+  EXPECT_EQ(run->result.utf8, c.utf8);
+  EXPECT_EQ(run->result.stand_ins, c.stand_ins);
+  std::string row15 =
+      c.utf8 ? At20(dos::Cp866(u8"Чтение UTF-8, замен на ?: ")) + std::to_string(c.stand_ins)
+             : At20(dos::Cp866(u8"Чтение DOS 866"));
+  EXPECT_EQ(run->Row(15), row15);
+  EXPECT_EQ(run->Row(16), "");
+}
+
+const std::string kPrivet866 = "\x8F\xE0\xA8\xA2\xA5\xE2";                        // Привет
+const std::string kPrivet8 = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // Привет
+const std::string kPrivetSw = "\xCF\xF0\xE8\xE2\xE5\xF2";
+// Its UTF-8 bytes read as CP866: box signs and letters.
+const std::string kPrivet8As866 = "+\xDF+\xC0+++#+++\xC2";
+// "раз" in CP866 is E0 A0 A7, a well-formed UTF-8 sequence (U+0827).
+const std::string kRaz866 = "\xE0\xA0\xA7";
+const std::string kRazSw = "\xF0\xE0\xE7";
+const std::string kBig(70000, 'a');  // more than a batch of the reader and a line's store
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, ImportReading,
+    testing::Values(
+        // ASCII reads the same either way: the 8-bit reading, byte for byte.
+        ReadingCase{"AsciiOnlyIs8Bit", "plain \\text{} 1\r\n", dos::Reading::kGuess, false,
+                    "plain \\text{} 1\r\n"},
+        ReadingCase{"EmptyIs8Bit", "", dos::Reading::kGuess, false, ""},
+        ReadingCase{"Utf8Letters", kPrivet8 + "\n", dos::Reading::kGuess, true, kPrivetSw + "\r\n"},
+        // A CP866 word that happens to be UTF-8 does not make the text UTF-8 while its
+        // other letters are not.
+        ReadingCase{"Cp866WithAValidUtf8Triple", kRaz866 + " " + kPrivet866 + "\r\n",
+                    dos::Reading::kGuess, false, kRazSw + " " + kPrivetSw + "\r\n"},
+        // Only the whole text decides: UTF-8 for 70000 bytes and more, then one CP866 letter.
+        ReadingCase{"BrokenInTheMiddle", kPrivet8 + "\r\n" + kBig + "\r\n\x8F\r\n" + kPrivet8,
+                    dos::Reading::kGuess, false,
+                    kPrivet8As866 + "\r\n" + kBig.substr(0, 65535) + "\r\n" + kBig.substr(65535) +
+                        "\r\n\xCF\r\n" + kPrivet8As866 + "\r\n"},
+        // A sequence never runs across a line end.
+        ReadingCase{"SequenceSplitByLineEnd", "\xD0\r\n\x9F\r\n", dos::Reading::kGuess, false,
+                    "+\r\n\xDF\r\n"},
+        // Nor is it lost where the reader cuts a long line in the middle of it: it comes at
+        // the start of the next piece.
+        ReadingCase{"SequenceOverTheLineStore", std::string(65534, 'a') + "\xD0\x9F" + "b\r\n",
+                    dos::Reading::kGuess, true, std::string(65534, 'a') + "\r\n\xCF" + "b\r\n"},
+        ReadingCase{"ByteOrderMarkDropped", "\xEF\xBB\xBF" + kPrivet8 + "\r\n",
+                    dos::Reading::kGuess, true, kPrivetSw + "\r\n"},
+        ReadingCase{"ByteOrderMarkAloneIsUtf8",
+                    "\xEF\xBB\xBF"
+                    "a",
+                    dos::Reading::kGuess, true, "a\r\n"},
+        // Only at the very start: elsewhere it is a character that SW lacks.
+        ReadingCase{"ByteOrderMarkLaterIsAStandIn",
+                    "a\xEF\xBB\xBF"
+                    "b",
+                    dos::Reading::kGuess, true, "a?b\r\n", 1},
+        ReadingCase{"InputEndsAtCtrlZ", kPrivet8 + "\x1A\x8F", dos::Reading::kGuess, true,
+                    kPrivetSw + "\r\n"},
+        // Forced: a UTF-8 text read as CP866, and a CP866 text as UTF-8, every byte of which
+        // that begins no sequence is one stand-in.
+        ReadingCase{"Forced8Bit", kPrivet8 + "\r\n", dos::Reading::kEightBit, false,
+                    kPrivet8As866 + "\r\n"},
+        ReadingCase{"ForcedUtf8", kPrivet866 + "!\r\n", dos::Reading::kUtf8, true,
+                    // П alone; р и в, a well-formed sequence of a character SW lacks; е alone;
+                    // т, a lead byte without its continuation bytes.
+                    std::string(4, '?') + "!\r\n", 4},
+        ReadingCase{"ForcedUtf8OnAscii", "a\r\n", dos::Reading::kUtf8, true, "a\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Each class of character through a whole run, in each reading that has it: the UTF-8
+// text, and where CP866 has the characters, their CP866 bytes, which give the same.
+struct CharacterCase {
+  const char* name;
+  std::string utf8, cp866;  // cp866 empty: CP866 lacks the characters
+  std::string sw;
+  long long stand_ins = 0;
+};
+
+TEST(ImportCharacters, EachClassInEachReading) {
+  const CharacterCase kCases[] = {
+      {"letters", "\xD0\x90\xD0\xBF\xD1\x80\xD1\x8F\xD0\x81\xD1\x91", "\x80\xAF\xE0\xEF\xF0\xF1",
+       "\xC0\xEF\xF0\xFF\xA8\xB8"},  // А п р я Ё ё
+      {"substitute letters", "\xD0\xA7\xD0\xAE\xD1\x87\xD1\x8E", "\x97\x9E\xE7\xEE",
+       "!`\\yen ?`\x7F"},  // Ч Ю ч ю
+      {"CP866 signs", "\xE2\x84\x96\xC2\xB0\xD1\x97\xD0\x8E\xE2\x88\x99\xC2\xA0",
+       "\xFC\xF8\xF5\xF6\xF9\xFF", "\xB9\xB0iU*\xA0"},  // № ° ї Ў ∙ nbsp
+      {"box signs", "\xE2\x95\x94\xE2\x95\x90\xE2\x94\x82\xE2\x96\x88", "\xC9\xCD\xB3\xDB",
+       "+=|#"},  // ╔ ═ │ █
+      {"CP1251 punctuation", "\xE2\x80\x94\xC2\xAB\xC2\xBB\xE2\x80\x9E\xE2\x82\xAC\xC2\xA7", "",
+       "\x97\xAB\xBB\x84\x88\xA7"},  // — « » „ € §
+      {"CP1251 letters of other languages", "\xD1\x96\xD0\x89\xD1\x9F", "", "\xB3\x8A\x9F"},
+      // Ґ has CP1251 0xA5, under which SW takes Ю; é, 中 and 😀 SW lacks.
+      {"stand-ins", "\xD2\x90\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", "", "????", 4},
+      {"ASCII and controls", "a\t\\{}%~\x7F", "a\t\\{}%~\x7F", "a\t\\{}%~\x7F"},
+  };
+  for (const CharacterCase& c : kCases) {
+    auto utf8 = RunOn("\xC2\xB7" + c.utf8 + "\r\n");  // · makes even ASCII read as UTF-8
+    EXPECT_TRUE(utf8->result.utf8) << c.name;
+    EXPECT_TRUE(SameBytes(utf8->files.output(), "\xB7" + c.sw + "\r\n")) << c.name;
+    EXPECT_EQ(utf8->result.stand_ins, c.stand_ins) << c.name;
+    if (c.cp866.empty()) continue;
+    auto cp866 = RunOn("\xFA" + c.cp866 + "\r\n");
+    EXPECT_FALSE(cp866->result.utf8) << c.name;
+    EXPECT_TRUE(SameBytes(cp866->files.output(), "\xB7" + c.sw + "\r\n")) << c.name;
+  }
+}
 
 }  // namespace
