@@ -101,6 +101,12 @@ TEST_P(Program, Run) {
 const std::string kLetter =
     "\x8F\xE0\xA8\xA2\xA5\xE2, \x97\xA0\xEE \x9E\xAB\xEF!\r\n";  // Привет, Чаю Юля!
 const std::string kLetterSw = "\xCF\xF0\xE8\xE2\xE5\xF2, !`\xE0\x7F \\yen \xEB\xFF!\r\n";
+// The CP866 letter read as UTF-8: one "?" for each letter alone and for и в (E0 A8 A2, a
+// character that SW lacks); the lead bytes т ю я lack their continuation bytes.
+const std::string kLetterAsUtf8 =
+    std::string(4, '?') + ", " + std::string(3, '?') + " " + std::string(3, '?') + "!\r\n";
+// The same letter in UTF-8, as a modern editor saves it.
+const std::string kLetterUtf8 = reinterpret_cast<const char*>(u8"Привет, Чаю Юля!\r\n");
 
 INSTANTIATE_TEST_SUITE_P(
     Converts, Program,
@@ -359,7 +365,36 @@ INSTANTIATE_TEST_SUITE_P(
              64,
              "",
              "",
-             "cyrin: -o is given twice\n" + kUsage}),
+             "cyrin: -o is given twice\n" + kUsage},
+        // The reading: UTF-8 where the text shows it, from a file or the standard input,
+        // unless an option says otherwise.
+        Case{"Utf8Read",
+             {"abc.txt"},
+             {{"abc.txt", kLetterUtf8}},
+             {{"abc.txt", kLetterUtf8}, {"abcsw.txt", kLetterSw}}},
+        Case{"Utf8ReadFromStandardInput",
+             {"-q", "-o", "-"},
+             {{"in", kLetterUtf8}},
+             {{"in", kLetterUtf8}},
+             0,
+             kLetterSw,
+             "in"},
+        Case{"Utf8TakenAsCp866",
+             {"--from-8bit", "abc.txt"},
+             {{"abc.txt", "\xD0\x9F\xD1\x80 \xD0\xA7\r\n"}},  // Пр Ч
+             {{"abc.txt", "\xD0\x9F\xD1\x80 \xD0\xA7\r\n"}, {"abcsw.txt", "+\xDF+\xC0 +\xE7\r\n"}}},
+        Case{"Cp866TakenAsUtf8",
+             {"--from-utf8", "abc.txt"},
+             {{"abc.txt", kLetter}},
+             {{"abc.txt", kLetter}, {"abcsw.txt", kLetterAsUtf8}}},
+        Case{"BothReadings",
+             {"--from-8bit", "--from-utf8", "abc.txt"},
+             {{"abc.txt", kLetter}},
+             {{"abc.txt", kLetter}},
+             64,
+             "",
+             "",
+             "cyrin: --from-utf8 and --from-8bit exclude each other\n" + kUsage}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The letters of examples/ and their copies for SW: a letter, and one with a box-drawn
