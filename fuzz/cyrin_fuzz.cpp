@@ -1,5 +1,6 @@
 // The import conversion on the fuzzer's bytes: RecodeLine on every line against the
-// recoding worked out here by the letter convention, and the whole driver in memory.
+// recoding worked out here by the letter convention, and the whole driver in memory, in
+// the reading that the input's bytes decide and read as UTF-8 by force.
 //
 // The first byte gives the length of parameter 1, which follows it; then the input.
 #include <algorithm>
@@ -9,11 +10,13 @@
 #include <string>
 
 #include "check.h"
+#include "code_pages.h"
 #include "console.h"
 #include "driver.h"
 #include "memory_file.h"
 #include "out_name.h"
 #include "recode_line.h"
+#include "utf8.h"
 
 namespace {
 
@@ -77,6 +80,52 @@ std::string RecodeLineOf(std::string_view line) {
   return std::string(dos::AsChars(cyrin::RecodeLine(dos::AsBytes(line)).View()));
 }
 
+// The input's text (up to a 0x1A) read as UTF-8, a line at a time, with its line ends left
+// out: each character's SW form, the CP866 letters and signs as above, the rest as CP1251
+// has them unless under a substitute code, else "?"; a byte that begins no sequence is a
+// "?" of its own; a byte order mark that begins the text is dropped.
+struct Utf8Reading {
+  bool valid = true, multibyte = false;
+  std::string text;
+  long long stand_ins = 0;
+};
+Utf8Reading ReadUtf8(std::string_view input) {
+  Utf8Reading r;
+  bool first = true;
+  for (std::string_view line : fuzz::InputLines(input, std::string_view::npos)) {
+    const auto* p = reinterpret_cast<const dos::Byte*>(line.data());
+    for (std::size_t i = 0; i < line.size();) {
+      dos::Utf8Char c = dos::DecodeUtf8(p + i, line.size() - i);
+      const bool bom = first && c.size && c.cp == 0xFEFF;
+      first = false;
+      if (!c.size) {
+        r.valid = false, ++r.stand_ins, r.text += '?', ++i;
+        continue;
+      }
+      i += c.size;
+      r.multibyte |= c.size > 1;
+      if (bom) continue;
+      const int b = dos::UnicodeToCp866(c.cp), w = dos::UnicodeToCp1251(c.cp);
+      if (b >= 0) {
+        AppendReplacement(r.text, static_cast<unsigned char>(b));
+      } else if (w >= 0 && w != 0xA1 && w != 0xA5 && w != 0xBF) {
+        r.text += static_cast<char>(w);
+      } else {
+        ++r.stand_ins, r.text += '?';
+      }
+    }
+    first = false;
+  }
+  return r;
+}
+
+std::string WithoutLineEnds(std::string_view out) {
+  std::string s;
+  for (char c : out)
+    if (c != '\r' && c != '\n') s += c;
+  return s;
+}
+
 class MemoryFiles final : public cyrin::FileOpener {
  public:
   explicit MemoryFiles(std::string_view input) : source_(input) {}
@@ -112,18 +161,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expected += Recoded(line) + "\r\n";  // the driver loses nothing
   }
 
-  // The whole run. The files live in static storage: their buffers are large, and the
-  // sanitizers' allocator would map and unmap them on every run.
-  alignas(MemoryFiles) static unsigned char storage[sizeof(MemoryFiles)];
-  struct Destroy {
-    void operator()(MemoryFiles* f) const { f->~MemoryFiles(); }
-  };
-  std::unique_ptr<MemoryFiles, Destroy> files(new (storage) MemoryFiles(input));
-  dos::MemoryScreen screen;
-  long long count = cyrin::RunImport(screen, {5, 3, 1998, 9, 7}, param1, *files);
-  Check(files->created == cyrin::DeriveOutName(param1).OutName, "the output has the derived name");
-  Check(count == static_cast<long long>(lines.size()), "one count for each line read");
-  Check(files->sink.data == expected, "each line recoded whole and ended with CR LF");
-  fuzz::OutputLines(files->sink.data);
+  // The whole run, in the reading that the bytes decide and then read as UTF-8 by force.
+  // The files live in static storage: their buffers are large, and the sanitizers'
+  // allocator would map and unmap them on every run.
+  const Utf8Reading utf8 = ReadUtf8(input);
+  for (dos::Reading reading : {dos::Reading::kGuess, dos::Reading::kUtf8}) {
+    alignas(MemoryFiles) static unsigned char storage[sizeof(MemoryFiles)];
+    struct Destroy {
+      void operator()(MemoryFiles* f) const { f->~MemoryFiles(); }
+    };
+    std::unique_ptr<MemoryFiles, Destroy> files(new (storage) MemoryFiles(input));
+    dos::MemoryScreen screen;
+    cyrin::ImportResult result =
+        cyrin::RunImport(screen, {5, 3, 1998, 9, 7}, param1, *files, {}, reading);
+    Check(files->created == cyrin::DeriveOutName(param1).OutName,
+          "the output has the derived name");
+    Check(result.lines == static_cast<long long>(lines.size()), "one count for each line read");
+    fuzz::OutputLines(files->sink.data);
+    if (reading == dos::Reading::kGuess)
+      Check(result.utf8 == (utf8.valid && utf8.multibyte),
+            "UTF-8 exactly where the whole text is UTF-8 and not ASCII alone");
+    else
+      Check(result.utf8, "the forced reading is taken");
+    if (!result.utf8) {
+      Check(files->sink.data == expected, "each line recoded whole and ended with CR LF");
+      continue;
+    }
+    Check(WithoutLineEnds(files->sink.data) == utf8.text,
+          "each character as its SW form or a stand-in, nothing lost");
+    Check(result.stand_ins == utf8.stand_ins, "every stand-in counted");
+  }
   return 0;
 }
