@@ -10,13 +10,14 @@
 set -euo pipefail
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 cmake=$1 build=$(absolute "$2")
-skip=77
+. "$(dirname "$0")/../skip.sh"
 
 for tool in pdflatex pdftotext kpsewhich; do
-  command -v "$tool" >/dev/null || { echo "SKIPPED: $tool not installed (Debian: texlive-latex-base, poppler-utils)"; exit $skip; }
+  command -v "$tool" >/dev/null || skip "$tool not installed (Debian: texlive-latex-base, poppler-utils)"
 done
 for file in t2aenc.def cp866.def cmap.sty amssymb.sty; do
-  kpsewhich "$file" >/dev/null || { echo "SKIPPED: $file not found (Debian: texlive-lang-cyrillic, texlive-latex-recommended)"; exit $skip; }
+  kpsewhich "$file" >/dev/null ||
+    skip "$file not found (Debian: texlive-lang-cyrillic, texlive-latex-recommended)"
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cyrout-shells.XXXXXX")

@@ -20,28 +20,17 @@ absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 cyrout=$(absolute "$1") texdir=$(absolute "$2") paper=$(absolute "$3") words=$(absolute "$4")
 check=$5
 shift 5
-skip=77
+. "$(dirname "$0")/../skip.sh"
 
-for tool in pdflatex pdftotext kpsewhich; do
-  if ! command -v "$tool" >/dev/null; then
-    case $tool in
-      pdftotext) echo "SKIPPED: pdftotext not installed (Debian: poppler-utils)" ;;
-      *) echo "SKIPPED: $tool not installed (Debian: texlive-latex-base)" ;;
-    esac
-    exit $skip
-  fi
+for tool in pdflatex:texlive-latex-base pdftotext:poppler-utils kpsewhich:texlive-latex-base; do
+  command -v "${tool%%:*}" >/dev/null || skip "${tool%%:*} not installed (Debian: ${tool#*:})"
 done
 for file in t2aenc.def cp866.def t2acmr.fd; do
-  if ! kpsewhich "$file" >/dev/null; then
-    echo "SKIPPED: $file not found (Debian: texlive-lang-cyrillic)"
-    exit $skip
-  fi
+  kpsewhich "$file" >/dev/null || skip "$file not found (Debian: texlive-lang-cyrillic)"
 done
 for file in cmap.sty amsmath.sty amssymb.sty graphicx.sty; do
-  if ! kpsewhich "$file" >/dev/null; then
-    echo "SKIPPED: $file not found (Debian: texlive-latex-recommended, texlive-latex-base)"
-    exit $skip
-  fi
+  kpsewhich "$file" >/dev/null ||
+    skip "$file not found (Debian: texlive-latex-recommended, texlive-latex-base)"
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cyrout-typeset.XXXXXX")

@@ -16,10 +16,8 @@
 set -euo pipefail
 export LC_ALL=C
 
-if [ ! -x /usr/bin/time ]; then
-  echo "SKIPPED: GNU time (/usr/bin/time) is not installed (Debian: time)"
-  exit 77
-fi
+. "$(dirname "$0")/../skip.sh"
+[ -x /usr/bin/time ] || skip "GNU time (/usr/bin/time) is not installed (Debian: time)"
 abs() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 cyrout=$(abs "$1") cyrin=$(abs "$2") scale=${3:-ci}
 here=$(cd "$(dirname "$0")" && pwd)

@@ -8,16 +8,14 @@
 #
 #   package_test.sh BUILD_DIR SOURCE_DIR
 #
-# Exits 77 (skipped) where dpkg-deb or man is missing.
+# Exits 77 (skipped) where dpkg-deb or man is missing, and when it could not install the
+# package for real (tests/skip.sh: under CI that is a failure).
 set -euo pipefail
 shopt -s extglob
 build=$(cd "$1" && pwd) src=$(cd "$2" && pwd)
-skip=77
+. "$src/tests/skip.sh"
 for tool in cpack:cmake dpkg-deb:dpkg man:man-db groff:groff-base; do
-  if ! command -v "${tool%%:*}" >/dev/null; then
-    echo "SKIPPED: ${tool%%:*} not installed (Debian: ${tool#*:})"
-    exit $skip
-  fi
+  command -v "${tool%%:*}" >/dev/null || skip "${tool%%:*} not installed (Debian: ${tool#*:})"
 done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 work=$(mktemp -d "${TMPDIR:-/tmp}/cyr-package.XXXXXX")
@@ -107,6 +105,10 @@ if [ "${CYR_DPKG_INSTALL:-0}" = 1 ] && [ "$(id -u)" = 0 ]; then
   fi
   dpkg -P cyr >/dev/null
   [ ! -e /usr/bin/cyrout ] || fail "dpkg -P left /usr/bin/cyrout"
+elif [ "$(id -u)" != 0 ]; then
+  skip_part "dpkg -i of the package, which needs root (and CYR_DPKG_INSTALL=1)"
+else
+  skip_part "dpkg -i of the package into this system, which wants CYR_DPKG_INSTALL=1 (CI sets it)"
 fi
 
 # 3. The source tarball: the tree as in git, without builds; it builds cyrout alone with
@@ -132,4 +134,5 @@ else
 fi
 
 [ $failures = 0 ] || exit 1
+end_skips
 echo "PASSED: cmake --install (moved too), the Debian package ($(field Depends)) and the source tarball"
