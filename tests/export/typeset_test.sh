@@ -72,8 +72,11 @@ for picture in "${paper%.tex}"-*.png; do
 done
 
 # TeX's own directories stay behind tex/: the empty entry at the end stands for them.
+# TeX hyphenates nothing here: which words it would break depends on the fonts' widths, and
+# a page's foot can stand between the halves of a word broken across pages.
 status=0
-TEXINPUTS="$texdir:" pdflatex -halt-on-error -interaction=nonstopmode $main.tex \
+TEXINPUTS="$texdir:" pdflatex -halt-on-error -interaction=nonstopmode -jobname=$main \
+  "\\AtBeginDocument{\\hyphenpenalty=10000 \\exhyphenpenalty=10000}\\input{$main.tex}" \
   >pdflatex.out 2>&1 || status=$?
 if [ $status != 0 ] || [ ! -s $main.pdf ]; then
   # The log is in CP866 wherever it quotes the document.
@@ -87,17 +90,16 @@ done
 for picture in ${pictures[@]+"${pictures[@]}"}; do
   grep -aqF "<$picture" $main.log || fail "the picture $picture is not in the PDF"
 done
-pdftotext -layout -enc UTF-8 $main.pdf output.txt
+# The text in the order TeX wrote it (-raw), whatever the glyphs' places: by their places
+# (-layout, or pdftotext's reading order) a word beside a tall formula lands on one of the
+# formula's lines, and where depends on the fonts installed (cm-super's outlines or
+# METAFONT's bitmaps, the Unicode fonts).
+pdftotext -raw -enc UTF-8 $main.pdf output.txt
 
 # Russian words, one to a line: runs of the UTF-8 letters А..я and Ё, ё (D0 81, D1 91),
-# taken byte by byte so that no UTF-8 locale is needed. A word hyphenated at a line end is
-# one word, even where the lines of a tall formula or a page number stand between its
-# halves: lines without a Russian letter go first.
+# taken byte by byte so that no UTF-8 locale is needed.
 cyrillic=$'(\xd0[\x81\x90-\xbf]|\xd1[\x80-\x8f\x91])+'
-russian_words() {
-  { LC_ALL=C grep -aE "$cyrillic" || true; } | sed -e ':a' -e '/-$/{N;s/-\n[[:space:]]*//;ba}' |
-    { LC_ALL=C grep -aoE "$cyrillic" || true; }
-}
+russian_words() { LC_ALL=C grep -aoE "$cyrillic" || true; }
 grep -v '^[#!]' "$words" | russian_words >expected.words
 { grep '^!' "$words" || true; } | russian_words | LC_ALL=C sort -u >hidden.words
 russian_words <output.txt >typeset.words
