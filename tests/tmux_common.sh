@@ -4,6 +4,7 @@
 # sets $work and $sock (the tmux server's socket; a test with several servers may point it
 # at other sockets in $work), and ends the test with give_up MESSAGE.
 . "$(dirname "${BASH_SOURCE[0]}")/skip.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/screen_colours.sh"
 command -v tmux >/dev/null || skip "tmux not installed (Debian: tmux)"
 locale -a 2>/dev/null | grep -qix 'c\.utf-\?8' || skip "no C.UTF-8 locale (Debian: libc-bin)"
 # Substrings count characters, not bytes.
