@@ -90,11 +90,15 @@ done
 for picture in ${pictures[@]+"${pictures[@]}"}; do
   grep -aqF "<$picture" $main.log || fail "the picture $picture is not in the PDF"
 done
-# The text in the order TeX wrote it (-raw), whatever the glyphs' places: by their places
-# (-layout, or pdftotext's reading order) a word beside a tall formula lands on one of the
-# formula's lines, and where depends on the fonts installed (cm-super's outlines or
-# METAFONT's bitmaps, the Unicode fonts).
-pdftotext -raw -enc UTF-8 $main.pdf output.txt
+# The PDF's text twice, since no one of pdftotext's ways is right whatever the fonts: by
+# the glyphs' places (its reading order, or -layout) a word beside a tall formula or an
+# inline fraction lands on one of the formula's lines, so the order depends on the fonts
+# installed (cm-super's outlines, METAFONT's bitmaps, the Unicode fonts); in the order of
+# the page's content (-raw), which TeX wrote, the spaces between words are lost where the
+# fonts are bitmaps. So the words are taken from the reading order, and their order from
+# the content's order.
+pdftotext -enc UTF-8 $main.pdf output.txt
+pdftotext -raw -enc UTF-8 $main.pdf output-raw.txt
 
 # Russian words, one to a line: runs of the UTF-8 letters А..я and Ё, ё (D0 81, D1 91),
 # taken byte by byte so that no UTF-8 locale is needed.
@@ -103,31 +107,50 @@ russian_words() { LC_ALL=C grep -aoE "$cyrillic" || true; }
 grep -v '^[#!]' "$words" | russian_words >expected.words
 { grep '^!' "$words" || true; } | russian_words | LC_ALL=C sort -u >hidden.words
 russian_words <output.txt >typeset.words
+# The Russian letters of the content, in TeX's order, as one line.
+russian_words <output-raw.txt | tr -d '\n' >typeset.letters
 [ -s expected.words ] || fail "no Russian words in $words"
 
 # The words of the paper's comments: a comment cut by a wrapped line would be typeset.
 shown=$(LC_ALL=C sort -u typeset.words | LC_ALL=C comm -12 - hidden.words | head -n 5 | tr '\n' ' ')
 [ -z "$shown" ] || fail "words of the paper's comments are typeset: $shown"
 
+# The first expected word that the typeset letters, read on from the last match, lack.
+first_out_of_order() {
+  LC_ALL=C awk 'NR == FNR { want[++n] = $0; next }
+                { text = text $0 }
+                END {
+                  for (i = 1; i <= n; i++) {
+                    at = index(text, want[i])
+                    if (at == 0) { printf "%d %s", i, want[i]; exit }
+                    text = substr(text, at + length(want[i]))
+                  }
+                }' expected.words typeset.letters
+}
+words_differ() {
+  echo "$*" >&2
+  fail "the typeset text does not give back the paper's Russian words"
+}
 case $check in
   exact)
-    if ! diff -u expected.words typeset.words >words.diff; then
-      echo "Russian words that differ (- expected, + typeset):" >&2
-      head -n 60 words.diff >&2
-      fail "the typeset text does not give back the paper's Russian words"
+    # The same words, each as often, split where the paper splits them; in the same order.
+    if ! diff -u <(LC_ALL=C sort expected.words) <(LC_ALL=C sort typeset.words) >words.diff; then
+      words_differ "Russian words that differ (- expected, + typeset), sorted:
+$(head -n 60 words.diff)"
     fi
+    [ "$(tr -d '\n' <expected.words)" = "$(cat typeset.letters)" ] ||
+      words_differ "the typeset words are not in the paper's order: expected word" \
+        "$(first_out_of_order) is the first one out of place"
     ;;
   in-order)
-    # The first expected word that the typeset words, read on from the last match, lack.
-    missing=$(awk 'NR == FNR { want[++n] = $0; next }
-                   i < n && $0 == want[i + 1] { i++ }
-                   END { if (i < n) printf "%d %s", i + 1, want[i + 1] }' \
-      expected.words typeset.words)
-    if [ -n "$missing" ]; then
-      echo "expected word ${missing%% *} of $(wc -l <expected.words), \"${missing#* }\"," \
-        "is not in the typeset text after the words before it" >&2
-      fail "the typeset text does not give back the paper's Russian words"
-    fi
+    # Every expected word typeset as a word, and all of them in their order; LaTeX's own
+    # words (captions, the abstract's heading) may stand between them.
+    lacking=$(LC_ALL=C sort -u expected.words | LC_ALL=C comm -23 - <(LC_ALL=C sort -u typeset.words) |
+      head -n 5 | tr '\n' ' ')
+    [ -z "$lacking" ] || words_differ "expected words not typeset as words: $lacking"
+    missing=$(first_out_of_order)
+    [ -z "$missing" ] || words_differ "expected word ${missing%% *} of $(wc -l <expected.words)," \
+      "\"${missing#* }\", is not in the typeset text after the words before it"
     ;;
   *) fail "unknown check \"$check\"" ;;
 esac
