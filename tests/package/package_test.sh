@@ -3,7 +3,8 @@
 # prefix (then moved elsewhere, as a relocated tree), the Debian package unpacked into a
 # scratch root (dpkg -x), and with CYR_DPKG_INSTALL=1 as root the package installed for
 # real (dpkg -i, then dpkg -P). In each: the three programs, the library that cyrkey-sim
-# loads, and man -l on every manual page, which must render without a warning. Last, the
+# loads (from that tree, with the build tree out of reach), and man -l on every manual
+# page, which must render without a warning. Last, the
 # source tarball: nothing of a build or of git in it, and it builds.
 #
 #   package_test.sh BUILD_DIR SOURCE_DIR
@@ -24,6 +25,17 @@ failures=0
 fail() {
   echo "FAILED: $*" >&2
   failures=$((failures + 1))
+}
+
+# without_build COMMAND...: COMMAND with an empty directory in place of the build tree,
+# where the system lets the test have mount points of its own (a user namespace); else
+# COMMAND as it is, and the dynamic linker's log alone shows which library was loaded.
+without_build() {
+  if unshare -rm true 2>/dev/null; then
+    unshare -rm sh -c 'mount -t tmpfs none "$1" && shift && exec "$@"' sh "$build" "$@"
+  else
+    "$@"
+  fi
 }
 
 # The files every installed tree holds, below its prefix.
@@ -53,13 +65,21 @@ check_tree() {
   (cd "$run" && "$prefix/bin/cyrin" letter.txt </dev/null) || fail "$name: cyrin on the letter"
   cmp -s "$run/lettersw.txt" "$src/tests/import/golden/lettersw.txt" ||
     fail "$name: cyrin's lettersw.txt is not the golden one"
-  # cyrkey-sim finds the library in the tree it was installed with, and nowhere else.
-  local session
+  # cyrkey-sim finds the library in the tree it was installed with, and nowhere else: it
+  # runs with the build tree out of reach, and the dynamic linker's log names the file
+  # that it loaded, which must be this tree's.
+  local session loaded
+  rm -f "$work"/ld.*
   session=$(printf 'setkbhook\ndown lshift\ndown rshift\nchar 0xF7\n' |
-    (cd / && env -u LD_LIBRARY_PATH "$prefix/bin/cyrkey-sim" 2>&1)) ||
+    (cd / && without_build env -u LD_LIBRARY_PATH LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld" \
+      "$prefix/bin/cyrkey-sim" 2>&1)) ||
     fail "$name: cyrkey-sim: $session"
   grep -q 'wParam=0x00BF lParam=0x00000000 (was wParam=0x00F7)' <<<"$session" ||
     fail "$name: cyrkey-sim did not rewrite the letter: $session"
+  loaded=$(sed -n 's/.*calling init: \(.*libcyrkey[^ ]*\).*/\1/p' "$work"/ld.* 2>/dev/null |
+    xargs -r realpath -m | sort -u)
+  [ "$loaded" = "$(realpath "$prefix/lib/cyr/libcyrkey.so")" ] ||
+    fail "$name: cyrkey-sim loaded \"$loaded\", not the library of its own tree"
   for p in cyrout cyrin cyrkey-sim; do
     local page=$prefix/share/man/man1/$p.1 text warnings
     [[ -n $excluded && /usr/share/man/man1/$p.1 == $excluded ]] && continue
