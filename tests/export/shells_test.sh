@@ -36,8 +36,9 @@ tree=$work/prefix/share/texmf
 # A private home tree: kpathsea searches it without a file database.
 export TEXMFHOME=$tree
 
-# "Ёлка и ёж" in CP866: Ё and ё are 0xF0 and 0xF1 there.
-words=$'\xf0\xab\xaa\xa0 \xa8 \xf1\xa6'
+# "Ёлка и ёж" in CP866: Ё and ё are 0xF0 and 0xF1 there; "ёж" in SW's bold style, whose
+# macro must typeset its text.
+words=$'\xf0\xab\xaa\xa0 \xa8 \\QTR{userB}{\xf1\xa6}'
 expected=$'\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0 \xd0\xb8 \xd1\x91\xd0\xb6'
 shells=0
 for cls in "$tree"/tex/latex/cyr/sw20*.cls; do
