@@ -1,17 +1,12 @@
 # Sourced by the tests that run a filter on a real terminal, a detached tmux pane: skips
-# (exit 77) where tmux or a UTF-8 locale is missing, makes the test's directory, counts
+# (skip.sh) where tmux or a UTF-8 locale is missing, makes the test's directory, counts
 # failed checks, and drives the pane. The sourcing script calls tmux_workdir NAME, which
 # sets $work and $sock (the tmux server's socket; a test with several servers may point it
 # at other sockets in $work), and ends the test with give_up MESSAGE.
-skip=77
-if ! command -v tmux >/dev/null; then
-  echo "SKIPPED: tmux not installed (Debian: tmux)"
-  exit $skip
-fi
-if ! locale -a 2>/dev/null | grep -qix 'c\.utf-\?8'; then
-  echo "SKIPPED: no C.UTF-8 locale (Debian: libc-bin)"
-  exit $skip
-fi
+. "$(dirname "${BASH_SOURCE[0]}")/skip.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/screen_colours.sh"
+command -v tmux >/dev/null || skip "tmux not installed (Debian: tmux)"
+locale -a 2>/dev/null | grep -qix 'c\.utf-\?8' || skip "no C.UTF-8 locale (Debian: libc-bin)"
 # Substrings count characters, not bytes.
 export LC_ALL=C.UTF-8
 

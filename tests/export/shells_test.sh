@@ -10,13 +10,14 @@
 set -euo pipefail
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 cmake=$1 build=$(absolute "$2")
-skip=77
+. "$(dirname "$0")/../skip.sh"
 
 for tool in pdflatex pdftotext kpsewhich; do
-  command -v "$tool" >/dev/null || { echo "SKIPPED: $tool not installed (Debian: texlive-latex-base, poppler-utils)"; exit $skip; }
+  command -v "$tool" >/dev/null || skip "$tool not installed (Debian: texlive-latex-base, poppler-utils)"
 done
 for file in t2aenc.def cp866.def cmap.sty amssymb.sty; do
-  kpsewhich "$file" >/dev/null || { echo "SKIPPED: $file not found (Debian: texlive-lang-cyrillic, texlive-latex-recommended)"; exit $skip; }
+  kpsewhich "$file" >/dev/null ||
+    skip "$file not found (Debian: texlive-lang-cyrillic, texlive-latex-recommended)"
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cyrout-shells.XXXXXX")
@@ -35,8 +36,9 @@ tree=$work/prefix/share/texmf
 # A private home tree: kpathsea searches it without a file database.
 export TEXMFHOME=$tree
 
-# "Ёлка и ёж" in CP866: Ё and ё are 0xF0 and 0xF1 there.
-words=$'\xf0\xab\xaa\xa0 \xa8 \xf1\xa6'
+# "Ёлка и ёж" in CP866: Ё and ё are 0xF0 and 0xF1 there; "ёж" in SW's bold style, whose
+# macro must typeset its text.
+words=$'\xf0\xab\xaa\xa0 \xa8 \\QTR{userB}{\xf1\xa6}'
 expected=$'\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0 \xd0\xb8 \xd1\x91\xd0\xb6'
 shells=0
 for cls in "$tree"/tex/latex/cyr/sw20*.cls; do

@@ -28,22 +28,7 @@ wait_gone() {  # wait_gone REGEX: until no row of the pane matches
 row() { screen_rows | sed -n "$1p"; }
 # The foreground colour of each column of row $1, as the number of its SGR code (39 where
 # none is set), one to a word.
-colours() {
-  local s cur=39 out=() p
-  s=$(colour_rows | sed -n "$1p")
-  while [ -n "$s" ]; do
-    if [[ $s =~ ^$'\e'\[([0-9\;]*)m ]]; then
-      for p in ${BASH_REMATCH[1]//;/ }; do
-        case $p in 0 | 39) cur=39 ;; 3[0-7] | 9[0-7]) cur=$p ;; esac
-      done
-      s=${s:${#BASH_REMATCH[0]}}
-    else
-      out+=("$cur")
-      s=${s:1}
-    fi
-  done
-  echo "${out[@]}"
-}
+colours() { colour_rows | sed -n "$1p" | sgr_colours; }
 # check_colour ROW FROM TO CODE: every column FROM..TO of ROW in colour CODE.
 check_colour() {
   local c i

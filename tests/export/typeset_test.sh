@@ -20,28 +20,17 @@ absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 cyrout=$(absolute "$1") texdir=$(absolute "$2") paper=$(absolute "$3") words=$(absolute "$4")
 check=$5
 shift 5
-skip=77
+. "$(dirname "$0")/../skip.sh"
 
-for tool in pdflatex pdftotext kpsewhich; do
-  if ! command -v "$tool" >/dev/null; then
-    case $tool in
-      pdftotext) echo "SKIPPED: pdftotext not installed (Debian: poppler-utils)" ;;
-      *) echo "SKIPPED: $tool not installed (Debian: texlive-latex-base)" ;;
-    esac
-    exit $skip
-  fi
+for tool in pdflatex:texlive-latex-base pdftotext:poppler-utils kpsewhich:texlive-latex-base; do
+  command -v "${tool%%:*}" >/dev/null || skip "${tool%%:*} not installed (Debian: ${tool#*:})"
 done
 for file in t2aenc.def cp866.def t2acmr.fd; do
-  if ! kpsewhich "$file" >/dev/null; then
-    echo "SKIPPED: $file not found (Debian: texlive-lang-cyrillic)"
-    exit $skip
-  fi
+  kpsewhich "$file" >/dev/null || skip "$file not found (Debian: texlive-lang-cyrillic)"
 done
 for file in cmap.sty amsmath.sty amssymb.sty graphicx.sty; do
-  if ! kpsewhich "$file" >/dev/null; then
-    echo "SKIPPED: $file not found (Debian: texlive-latex-recommended, texlive-latex-base)"
-    exit $skip
-  fi
+  kpsewhich "$file" >/dev/null ||
+    skip "$file not found (Debian: texlive-latex-recommended, texlive-latex-base)"
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cyrout-typeset.XXXXXX")
@@ -83,8 +72,11 @@ for picture in "${paper%.tex}"-*.png; do
 done
 
 # TeX's own directories stay behind tex/: the empty entry at the end stands for them.
+# TeX hyphenates nothing here: which words it would break depends on the fonts' widths, and
+# a page's foot can stand between the halves of a word broken across pages.
 status=0
-TEXINPUTS="$texdir:" pdflatex -halt-on-error -interaction=nonstopmode $main.tex \
+TEXINPUTS="$texdir:" pdflatex -halt-on-error -interaction=nonstopmode -jobname=$main \
+  "\\AtBeginDocument{\\hyphenpenalty=10000 \\exhyphenpenalty=10000}\\input{$main.tex}" \
   >pdflatex.out 2>&1 || status=$?
 if [ $status != 0 ] || [ ! -s $main.pdf ]; then
   # The log is in CP866 wherever it quotes the document.
@@ -98,45 +90,67 @@ done
 for picture in ${pictures[@]+"${pictures[@]}"}; do
   grep -aqF "<$picture" $main.log || fail "the picture $picture is not in the PDF"
 done
-pdftotext -layout -enc UTF-8 $main.pdf output.txt
+# The PDF's text twice, since no one of pdftotext's ways is right whatever the fonts: by
+# the glyphs' places (its reading order, or -layout) a word beside a tall formula or an
+# inline fraction lands on one of the formula's lines, so the order depends on the fonts
+# installed (cm-super's outlines, METAFONT's bitmaps, the Unicode fonts); in the order of
+# the page's content (-raw), which TeX wrote, the spaces between words are lost where the
+# fonts are bitmaps. So the words are taken from the reading order, and their order from
+# the content's order.
+pdftotext -enc UTF-8 $main.pdf output.txt
+pdftotext -raw -enc UTF-8 $main.pdf output-raw.txt
 
 # Russian words, one to a line: runs of the UTF-8 letters А..я and Ё, ё (D0 81, D1 91),
-# taken byte by byte so that no UTF-8 locale is needed. A word hyphenated at a line end is
-# one word, even where the lines of a tall formula or a page number stand between its
-# halves: lines without a Russian letter go first.
+# taken byte by byte so that no UTF-8 locale is needed.
 cyrillic=$'(\xd0[\x81\x90-\xbf]|\xd1[\x80-\x8f\x91])+'
-russian_words() {
-  { LC_ALL=C grep -aE "$cyrillic" || true; } | sed -e ':a' -e '/-$/{N;s/-\n[[:space:]]*//;ba}' |
-    { LC_ALL=C grep -aoE "$cyrillic" || true; }
-}
+russian_words() { LC_ALL=C grep -aoE "$cyrillic" || true; }
 grep -v '^[#!]' "$words" | russian_words >expected.words
 { grep '^!' "$words" || true; } | russian_words | LC_ALL=C sort -u >hidden.words
 russian_words <output.txt >typeset.words
+# The Russian letters of the content, in TeX's order, as one line.
+russian_words <output-raw.txt | tr -d '\n' >typeset.letters
 [ -s expected.words ] || fail "no Russian words in $words"
 
 # The words of the paper's comments: a comment cut by a wrapped line would be typeset.
 shown=$(LC_ALL=C sort -u typeset.words | LC_ALL=C comm -12 - hidden.words | head -n 5 | tr '\n' ' ')
 [ -z "$shown" ] || fail "words of the paper's comments are typeset: $shown"
 
+# The first expected word that the typeset letters, read on from the last match, lack.
+first_out_of_order() {
+  LC_ALL=C awk 'NR == FNR { want[++n] = $0; next }
+                { text = text $0 }
+                END {
+                  for (i = 1; i <= n; i++) {
+                    at = index(text, want[i])
+                    if (at == 0) { printf "%d %s", i, want[i]; exit }
+                    text = substr(text, at + length(want[i]))
+                  }
+                }' expected.words typeset.letters
+}
+words_differ() {
+  echo "$*" >&2
+  fail "the typeset text does not give back the paper's Russian words"
+}
 case $check in
   exact)
-    if ! diff -u expected.words typeset.words >words.diff; then
-      echo "Russian words that differ (- expected, + typeset):" >&2
-      head -n 60 words.diff >&2
-      fail "the typeset text does not give back the paper's Russian words"
+    # The same words, each as often, split where the paper splits them; in the same order.
+    if ! diff -u <(LC_ALL=C sort expected.words) <(LC_ALL=C sort typeset.words) >words.diff; then
+      words_differ "Russian words that differ (- expected, + typeset), sorted:
+$(head -n 60 words.diff)"
     fi
+    [ "$(tr -d '\n' <expected.words)" = "$(cat typeset.letters)" ] ||
+      words_differ "the typeset words are not in the paper's order: expected word" \
+        "$(first_out_of_order) is the first one out of place"
     ;;
   in-order)
-    # The first expected word that the typeset words, read on from the last match, lack.
-    missing=$(awk 'NR == FNR { want[++n] = $0; next }
-                   i < n && $0 == want[i + 1] { i++ }
-                   END { if (i < n) printf "%d %s", i + 1, want[i + 1] }' \
-      expected.words typeset.words)
-    if [ -n "$missing" ]; then
-      echo "expected word ${missing%% *} of $(wc -l <expected.words), \"${missing#* }\"," \
-        "is not in the typeset text after the words before it" >&2
-      fail "the typeset text does not give back the paper's Russian words"
-    fi
+    # Every expected word typeset as a word, and all of them in their order; LaTeX's own
+    # words (captions, the abstract's heading) may stand between them.
+    lacking=$(LC_ALL=C sort -u expected.words | LC_ALL=C comm -23 - <(LC_ALL=C sort -u typeset.words) |
+      head -n 5 | tr '\n' ' ')
+    [ -z "$lacking" ] || words_differ "expected words not typeset as words: $lacking"
+    missing=$(first_out_of_order)
+    [ -z "$missing" ] || words_differ "expected word ${missing%% *} of $(wc -l <expected.words)," \
+      "\"${missing#* }\", is not in the typeset text after the words before it"
     ;;
   *) fail "unknown check \"$check\"" ;;
 esac

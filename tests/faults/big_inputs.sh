@@ -16,10 +16,8 @@
 set -euo pipefail
 export LC_ALL=C
 
-if [ ! -x /usr/bin/time ]; then
-  echo "SKIPPED: GNU time (/usr/bin/time) is not installed (Debian: time)"
-  exit 77
-fi
+. "$(dirname "$0")/../skip.sh"
+[ -x /usr/bin/time ] || skip "GNU time (/usr/bin/time) is not installed (Debian: time)"
 abs() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 cyrout=$(abs "$1") cyrin=$(abs "$2") scale=${3:-ci}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -115,6 +113,13 @@ run() {
   fi
   [ "$bad_end" = 0 ] || fail "$filter on $name: $bad_end lines do not end with CR LF"
   [ "$too_long" = 0 ] || fail "$filter on $name: $too_long lines longer than $maxlen bytes"
+  # Where the lines' lengths are known, all of them, as runs of equal lengths.
+  local want=${want_lengths[$filter:$name]:-} got
+  if [ -n "$want" ] && [ -f "$output" ]; then
+    got=$(awk '{ print length($0) - 1 }' "$output" | uniq -c |
+      awk '{ printf "%s%d x %d", (NR > 1 ? ", " : ""), $1, $2 }')
+    [ "$got" = "$want" ] || fail "$filter on $name: lines of $got bytes, not $want"
+  fi
   local in_lines=${input_lines[$name]}
   local bound
   if [ "$filter" = cyrin ]; then bound=$in_lines; else bound=$((2 * in_lines + 5)); fi
@@ -131,7 +136,13 @@ run() {
 }
 
 make_inputs
-declare -A input_lines base_kb
+declare -A input_lines base_kb want_lengths
+# The long line comes out in pieces of a line's store (65,535 bytes) and the rest, then the
+# line after it; cyrout's output starts with an empty line.
+pieces="$((long_line / 65535)) x 65535"
+[ $((long_line % 65535)) = 0 ] || pieces+=", 1 x $((long_line % 65535))"
+want_lengths[cyrin:long-line]="$pieces, 1 x 19"
+want_lengths[cyrout:long-line]="1 x 0, $pieces, 1 x 19"
 for f in *.in; do input_lines[${f%.in}]=$(count_lines "$f"); done
 
 printf '%-8s %-22s %-8s %12s %12s %10s %8s\n' filter input args "input bytes" "lines out" "max KB" seconds

@@ -5,6 +5,8 @@
 # count before the next read. Every run must end within a bound with "^C" once, exit code
 # 255, and in its output only complete 128-byte blocks of the lines typed. Prints the number
 # of runs and the longest time from the Ctrl-C to the shell's next line.
+# A last run of each waits until every line is read before the Ctrl-C: its output must be
+# the complete blocks of all the lines, to the byte.
 #
 #   typed_break_test.sh CYROUT CYRIN [RUNS]
 #
@@ -36,6 +38,18 @@ declare -A style=([cyrout]="'{article}'" [cyrin]='')
 head_cyrout() { printf '%s\r\n' '\documentstyle{article}' '\begin{document}' ''; }
 head_cyrin() { :; }
 
+# wait_started N: until run N has cleared the screen (the last run's exit code is gone) and
+# shown its line counter.
+wait_started() {
+  local k s
+  for ((k = 0; k < 1000; k++)); do
+    s=$(screen_rows)
+    [[ $s == *Строка* && ! $s =~ (^|$'\n')rc ]] && return 0
+    sleep 0.01
+  done
+  give_up "$p run $1 did not start"
+}
+
 longest=0 total=0
 for p in "${programs[@]}"; do
   # r N: one run, then its exit code on a line of its own; "r""c" keeps the command line
@@ -44,14 +58,7 @@ for p in "${programs[@]}"; do
   for ((i = 1; i <= runs; i++)); do
     rm -f "${output[$p]}"
     type_line "r $i"
-    # The program has started once it has cleared the screen (the last run's exit code is
-    # gone) and shown its line counter.
-    for ((k = 0; k < 1000; k++)); do
-      s=$(screen_rows)
-      [[ $s == *Строка* && ! $s =~ (^|$'\n')rc ]] && break
-      sleep 0.01
-    done
-    [ $k -lt 1000 ] || give_up "$p run $i did not start"
+    wait_started $i
     # A burst of lines and Ctrl-C, all in one go; fewer or more lines from run to run.
     keys=() lines=()
     [ -z "${first[$p]}" ] || keys+=(send-keys -t cyr -l "${first[$p]}" \; send-keys -t cyr Enter \;)
@@ -81,10 +88,37 @@ for p in "${programs[@]}"; do
     { "head_$p"; printf '%s\r\n' "${lines[@]}"; } >written
     size=$(stat -c %s "${output[$p]}")
     check "$p run $i: the output in whole blocks" $((size % 128)) 0
-    cmp -s -n "$size" written "${output[$p]}" && [ "$size" -le "$(stat -c %s written)" ] ||
+    cmp -s -n "$size" written "${output[$p]}" && [ "$size" -le $(($(stat -c %s written) / 128 * 128)) ] ||
       check "$p run $i: the output, a start of the lines typed" "$(od -c "${output[$p]}" | head -n 3)" \
         "$(od -c written | head -n 3)"
   done
+
+  # Run 0 waits until every line typed has been read before the Ctrl-C: its output is then
+  # known to the byte, the complete blocks of all the lines. The last line is short, so
+  # that cyrout's line held back or not ends in the same block.
+  rm -f "${output[$p]}"
+  type_line "r 0"
+  wait_started 0
+  [ -z "${first[$p]}" ] || type_line "${first[$p]}"
+  lines=()
+  for ((j = 1; j <= 10; j++)); do
+    lines+=("line $j of the run that waits for the reads")
+    type_line "${lines[-1]}"
+  done
+  lines+=(.)
+  type_line .
+  sleep 1
+  tmux -S "$sock" send-keys -t cyr C-c
+  wait_for "^rc0="
+  check "$p run 0: exit code" "$(screen_rows | grep -o "^rc0=[0-9]*")" "rc0=255"
+  { "head_$p"; printf '%s\r\n' "${lines[@]}"; } >written
+  all=$(stat -c %s written)
+  want=$((all / 128 * 128))
+  [ $(((all - 3) / 128 * 128)) = $want ] || give_up "run 0's lines end a block with the last one"
+  [ $want -ge 384 ] || give_up "run 0's lines fill less than three blocks"
+  check "$p run 0: the output's length" "$(stat -c %s "${output[$p]}")" $want
+  cmp -s -n $want written "${output[$p]}" ||
+    check "$p run 0: the output" "$(od -c "${output[$p]}" | head -n 3)" "$(od -c written | head -n 3)"
 done
 
 echo "[ figures ] $total runs; the longest from Ctrl-C to the shell's next line: $longest ms"

@@ -3,21 +3,20 @@
 # prefix (then moved elsewhere, as a relocated tree), the Debian package unpacked into a
 # scratch root (dpkg -x), and with CYR_DPKG_INSTALL=1 as root the package installed for
 # real (dpkg -i, then dpkg -P). In each: the three programs, the library that cyrkey-sim
-# loads, and man -l on every manual page, which must render without a warning. Last, the
+# loads (from that tree, with the build tree out of reach), and man -l on every manual
+# page, which must render without a warning. Last, the
 # source tarball: nothing of a build or of git in it, and it builds.
 #
 #   package_test.sh BUILD_DIR SOURCE_DIR
 #
-# Exits 77 (skipped) where dpkg-deb or man is missing.
+# Exits 77 (skipped) where dpkg-deb or man is missing, and when it could not install the
+# package for real (tests/skip.sh: under CI that is a failure).
 set -euo pipefail
 shopt -s extglob
 build=$(cd "$1" && pwd) src=$(cd "$2" && pwd)
-skip=77
+. "$src/tests/skip.sh"
 for tool in cpack:cmake dpkg-deb:dpkg man:man-db groff:groff-base; do
-  if ! command -v "${tool%%:*}" >/dev/null; then
-    echo "SKIPPED: ${tool%%:*} not installed (Debian: ${tool#*:})"
-    exit $skip
-  fi
+  command -v "${tool%%:*}" >/dev/null || skip "${tool%%:*} not installed (Debian: ${tool#*:})"
 done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 work=$(mktemp -d "${TMPDIR:-/tmp}/cyr-package.XXXXXX")
@@ -26,6 +25,17 @@ failures=0
 fail() {
   echo "FAILED: $*" >&2
   failures=$((failures + 1))
+}
+
+# without_build COMMAND...: COMMAND with an empty directory in place of the build tree,
+# where the system lets the test have mount points of its own (a user namespace); else
+# COMMAND as it is, and the dynamic linker's log alone shows which library was loaded.
+without_build() {
+  if unshare -rm true 2>/dev/null; then
+    unshare -rm sh -c 'mount -t tmpfs none "$1" && shift && exec "$@"' sh "$build" "$@"
+  else
+    "$@"
+  fi
 }
 
 # The files every installed tree holds, below its prefix.
@@ -55,13 +65,21 @@ check_tree() {
   (cd "$run" && "$prefix/bin/cyrin" letter.txt </dev/null) || fail "$name: cyrin on the letter"
   cmp -s "$run/lettersw.txt" "$src/tests/import/golden/lettersw.txt" ||
     fail "$name: cyrin's lettersw.txt is not the golden one"
-  # cyrkey-sim finds the library in the tree it was installed with, and nowhere else.
-  local session
+  # cyrkey-sim finds the library in the tree it was installed with, and nowhere else: it
+  # runs with the build tree out of reach, and the dynamic linker's log names the file
+  # that it loaded, which must be this tree's.
+  local session loaded
+  rm -f "$work"/ld.*
   session=$(printf 'setkbhook\ndown lshift\ndown rshift\nchar 0xF7\n' |
-    (cd / && env -u LD_LIBRARY_PATH "$prefix/bin/cyrkey-sim" 2>&1)) ||
+    (cd / && without_build env -u LD_LIBRARY_PATH LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld" \
+      "$prefix/bin/cyrkey-sim" 2>&1)) ||
     fail "$name: cyrkey-sim: $session"
   grep -q 'wParam=0x00BF lParam=0x00000000 (was wParam=0x00F7)' <<<"$session" ||
     fail "$name: cyrkey-sim did not rewrite the letter: $session"
+  loaded=$(sed -n 's/.*calling init: \(.*libcyrkey[^ ]*\).*/\1/p' "$work"/ld.* 2>/dev/null |
+    xargs -r realpath -m | sort -u)
+  [ "$loaded" = "$(realpath "$prefix/lib/cyr/libcyrkey.so")" ] ||
+    fail "$name: cyrkey-sim loaded \"$loaded\", not the library of its own tree"
   for p in cyrout cyrin cyrkey-sim; do
     local page=$prefix/share/man/man1/$p.1 text warnings
     [[ -n $excluded && /usr/share/man/man1/$p.1 == $excluded ]] && continue
@@ -112,6 +130,10 @@ if [ "${CYR_DPKG_INSTALL:-0}" = 1 ] && [ "$(id -u)" = 0 ]; then
   fi
   dpkg -P cyr >/dev/null
   [ ! -e /usr/bin/cyrout ] || fail "dpkg -P left /usr/bin/cyrout"
+elif [ "$(id -u)" != 0 ]; then
+  skip_part "dpkg -i of the package, which needs root (and CYR_DPKG_INSTALL=1)"
+else
+  skip_part "dpkg -i of the package into this system, which wants CYR_DPKG_INSTALL=1 (CI sets it)"
 fi
 
 # 3. The source tarball: the tree as in git, without builds; it builds cyrout alone with
@@ -137,4 +159,5 @@ else
 fi
 
 [ $failures = 0 ] || exit 1
+end_skips
 echo "PASSED: cmake --install (moved too), the Debian package ($(field Depends)) and the source tarball"

@@ -13,7 +13,9 @@
 # 32-bit Wine prefix. --build: the cross build's directory (build/windows by default,
 # build/windows-i686 for i686); the files land in its bin/. --cyrout, --cyrin: the Linux
 # programs to compare with; without them they are built in DIR/native. Where mingw-w64 or
-# Wine is missing it says SKIPPED and exits 0, or 77 with --ctest.
+# Wine is missing it says SKIPPED and exits 0, or 77 with --ctest; where a part's tool is
+# missing (tmux, Xvfb, the Russian locale, mandoc) that part says SKIPPED and the run, once
+# the other parts pass, ends as skipped too. Under CI any skip is a failure (tests/skip.sh).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -42,14 +44,12 @@ esac
 build=$(realpath -m "${build:-$default_build}")
 jobs=$(nproc 2>/dev/null || echo 2)
 
-skip() {
-  echo "SKIPPED: $* (Debian: apt-get install $packages)"
-  exit $skip_code
-}
+. "$here/../skip.sh"
+no_wine() { skip "$* (Debian: apt-get install $packages)"; }
 command -v $triplet-g++-win32 >/dev/null ||
-  command -v $triplet-g++ >/dev/null || skip "mingw-w64 for $arch not installed"
-command -v wine >/dev/null || skip "wine not installed"
-command -v wineserver >/dev/null || skip "wineserver not installed"
+  command -v $triplet-g++ >/dev/null || no_wine "mingw-w64 for $arch not installed"
+command -v wine >/dev/null || no_wine "wine not installed"
+command -v wineserver >/dev/null || no_wine "wineserver not installed"
 objdump=$triplet-objdump
 
 quietly() {  # the output only when the command fails
@@ -90,7 +90,7 @@ echo "== a fresh Wine prefix"
 setsid -w wineboot -i </dev/null >/dev/null 2>&1
 # Without the 32-bit loader Wine says so, and a 32-bit prefix is never made.
 if [ "$arch" = i686 ] && ! setsid -w wine cmd /c exit 0 </dev/null >/dev/null 2>&1; then
-  skip "32-bit Wine not installed"
+  no_wine "32-bit Wine not installed"
 fi
 
 passed=0 failed=0
@@ -178,7 +178,7 @@ else
   if command -v mandoc >/dev/null; then
     want+=(man/ man/cyrin.html man/cyrout.html)
   else
-    echo "SKIPPED: the manual pages in the zip, mandoc not installed (Debian: mandoc)"
+    skip_part "the manual pages in the zip, mandoc not installed (Debian: mandoc)"
   fi
   tex=()
   for file in "$root"/tex/*.sty "$root"/tex/*.cls "$root"/tex/*.tex; do
@@ -400,7 +400,7 @@ fi
 # on, the exit codes and output.tex must be the same. Then Ctrl-Break while each waits
 # for the keyboard.
 if ! command -v tmux >/dev/null; then
-  echo "SKIPPED: the console part, tmux not installed (Debian: tmux)"
+  skip_part "the console part, tmux not installed (Debian: tmux)"
 else
   echo "== the console, on a tmux terminal"
   tty_dir=$work/tty
@@ -430,24 +430,10 @@ else
   }
   # Each row's text, then each row's colours: one word per column, the number of its SGR
   # foreground code, the terminal's own (39) for 37, light grey, which is its default.
+  . "$here/../screen_colours.sh"
   screen() {
     pane
-    local row s cur p out
-    while IFS= read -r s; do
-      cur=39 out=()
-      while [ -n "$s" ]; do
-        if [[ $s =~ ^$'\e'\[([0-9\;]*)m ]]; then
-          for p in ${BASH_REMATCH[1]//;/ }; do
-            case $p in 0 | 39 | 37) cur=39 ;; 3[0-7] | 9[0-7]) cur=$p ;; esac
-          done
-          s=${s:${#BASH_REMATCH[0]}}
-        else
-          out+=("$cur")
-          s=${s:1}
-        fi
-      done
-      echo "${out[*]}"
-    done < <(pane -e)
+    pane -e | sgr_colours 37
   }
   (set +o pipefail; yes $'\xd1\xf2\xf0\xee\xea\xe0\r' | head -n 40000 >"$tty_dir/long.tex")
   cp "$in/doc.tex" "$tty_dir/doc.tex"
@@ -518,7 +504,8 @@ fi
 # hook the record in UTF-16 form. Keyboard input needs a display: an Xvfb server with the
 # Russian layout first and the US one second, from which Wine takes its keyboard layout.
 if ! command -v Xvfb >/dev/null || ! command -v setxkbmap >/dev/null; then
-  echo "SKIPPED: typing through the keyboard, Xvfb not installed (Debian: xvfb x11-xkb-utils)"
+  skip_part "typing through the keyboard and cyrkey.exe's ways out, Xvfb not installed" \
+    "(Debian: xvfb x11-xkb-utils)"
 else
   echo "== typing into an ANSI window in the Russian locale, on Xvfb"
   # The server that ran without a display gives way to one that has it.
@@ -538,7 +525,7 @@ else
   keyboard=$work/keyboard
   mkdir -p "$keyboard"
   if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf-\?8'; then
-    echo "SKIPPED: typing through the keyboard, the locale ru_RU.UTF-8 not installed" \
+    skip_part "typing through the keyboard, the locale ru_RU.UTF-8 not installed" \
       "(Debian: apt-get install locales; localedef -i ru_RU -f UTF-8 ru_RU.UTF-8)"
   else
     (
@@ -596,4 +583,5 @@ else
 fi
 
 echo "windows: $passed passed, $failed failed"
-[ $failed = 0 ]
+[ $failed = 0 ] || exit 1
+end_skips
