@@ -1,12 +1,15 @@
 // Files by name on a POSIX system.
 #include <errno.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "disk_file.h"
@@ -170,6 +173,13 @@ int DiskFile::Rewind() {
   replay_ = kept_;
   kept_ = -1;
   return 0;
+}
+
+std::optional<bool> DiskFile::TypedAsUtf8() const {
+  if (!::isatty(Fd(handle_))) return std::nullopt;
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = ::nl_langinfo(CODESET);
+  return codeset && std::strcmp(codeset, "UTF-8") == 0;
 }
 
 long DiskFile::Write(const Byte* buf, std::size_t n) {

@@ -148,6 +148,12 @@ long DiskFile::Read(Byte* buf, std::size_t n) {
   return -static_cast<long>(e);
 }
 
+// A console types in its input code page.
+std::optional<bool> DiskFile::TypedAsUtf8() const {
+  if (GetFileType(Handle(handle_)) != FILE_TYPE_CHAR) return std::nullopt;
+  return GetConsoleCP() == CP_UTF8;
+}
+
 long DiskFile::Write(const Byte* buf, std::size_t n) {
   DWORD put = 0;
   if (WriteFile(Handle(handle_), buf, static_cast<DWORD>(std::min(n, kMaxTransfer)), &put, nullptr))

@@ -7,6 +7,8 @@ namespace dos {
 
 bool ReadsAsUtf8(TextReader& input, Reading reading) {
   if (reading != Reading::kGuess) return reading == Reading::kUtf8;
+  // What is typed cannot be read ahead: the lines are converted as they come.
+  if (std::optional<bool> typed = input.TypedAsUtf8()) return *typed;
   input.Remember(true);
   Utf8Check check;
   // The reader drops line ends; one LF stands for each, so that a sequence broken by a line

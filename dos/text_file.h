@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ class ByteSource {
   // at all keeps the defaults.
   virtual int Remember(bool) { return 0; }
   virtual int Rewind() { return -1; }
+  // For a terminal, whether what is typed there is UTF-8, as its locale says; nothing for
+  // any other source, whose bytes tell it.
+  virtual std::optional<bool> TypedAsUtf8() const { return std::nullopt; }
   // The name that an error line gives; empty for the standard input.
   virtual std::string_view Name() const { return {}; }
 
@@ -88,6 +92,7 @@ class TextReader final {
   // (false) lets what was kept for that go.
   void Remember(bool on);
   void Rewind();
+  std::optional<bool> TypedAsUtf8() const { return source_.TypedAsUtf8(); }
 
   void Close();
 

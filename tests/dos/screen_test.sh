@@ -76,6 +76,7 @@ cyrin_screen() {  # cyrin_screen NAME OUTNAME DATE TIME
   paint 20 11 "Сегодня $3. Время $4"
   paint 20 12 "Фильтр Dos -> SW (ANSI) (Тарвел 30.10.96)"
   paint 20 13 "Перевод $1 -> $2"
+  paint 20 15 "Чтение DOS 866"  # the letter is CP866
   paint 20 14 "Строка "
   paint 40 14 "2"
 }

@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "cyrin: cannot write 'abcsw.txt': disk full (No space left on device)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-const std::string kUsage = "usage: cyrin [-q] [-o output] [file]\n";
+const std::string kUsage = "usage: cyrin [-q] [--from-utf8 | --from-8bit] [-o output] [file]\n";
 
 // The options before the file: -o names the output in place of the derived name, "-" is the
 // standard output, -q shows no screen; a usage ends with 64 and touches nothing.
