@@ -6,8 +6,10 @@
 #include <random>
 #include <string>
 
+#include "code_pages.h"
 #include "test_bytes.h"
 #include "test_util.h"
+#include "utf8.h"
 
 namespace {
 
@@ -60,6 +62,38 @@ TEST(RoundTrip, CyrinThenCyroutGivesTheTextBack) {
         testing_util::RunProgram(CYROUT_PATH, {"textsw.txt", "?", "y"}, dir.path());
     ASSERT_EQ(out.exit_code, 0) << out.out;
     // cyrout starts its output with an empty line.
+    ASSERT_TRUE(SameBytes(testing_util::ReadFile(dir / "output.tex"), "\r\n" + text))
+        << "trial " << trial;
+  }
+#endif
+}
+
+// The same text saved in UTF-8 goes the same way: cyrin reads it as UTF-8 and cyrout gives
+// back the text's Russian words, in CP866.
+std::string AsUtf8(const std::string& cp866) {
+  std::string utf8;
+  for (unsigned char c : cp866) {
+    dos::Byte bytes[4];
+    std::size_t n = dos::EncodeUtf8(dos::Cp866ToUnicode(c), bytes);
+    utf8.append(reinterpret_cast<const char*>(bytes), n);
+  }
+  return utf8;
+}
+
+TEST(RoundTrip, Utf8ThroughCyrinThenCyroutGivesTheWordsBack) {
+#ifndef CYROUT_PATH
+  GTEST_SKIP() << "the cyrout program is not part of this build";
+#else
+  std::mt19937 rng(20261231);
+  for (int trial = 0; trial < 50; ++trial) {
+    std::string text = RandomText(rng);
+    testing_util::TempDir dir;
+    testing_util::WriteFile(dir / "text.txt", AsUtf8(text));
+    testing_util::RunResult in = testing_util::RunProgram(CYRIN_PATH, {"text.txt"}, dir.path());
+    ASSERT_EQ(in.exit_code, 0) << in.out;
+    testing_util::RunResult out =
+        testing_util::RunProgram(CYROUT_PATH, {"textsw.txt", "?", "y"}, dir.path());
+    ASSERT_EQ(out.exit_code, 0) << out.out;
     ASSERT_TRUE(SameBytes(testing_util::ReadFile(dir / "output.tex"), "\r\n" + text))
         << "trial " << trial;
   }
