@@ -46,10 +46,24 @@ bool BeginsSequence(const Byte* p, std::size_t n) {
   return dos::DecodeUtf8(probe, 4).size > n;
 }
 
+// The CP866 bytes of the Cyrillic block's first 96 code points (0 where CP866 lacks one):
+// the letters of a Russian text, looked up without a search.
+constexpr char32_t kCyrillic = 0x400, kCyrillicEnd = 0x460;
+constexpr std::array<Byte, kCyrillicEnd - kCyrillic> kCyrillicCp866 = [] {
+  std::array<Byte, kCyrillicEnd - kCyrillic> t{};
+  for (char32_t cp = kCyrillic; cp < kCyrillicEnd; ++cp)
+    if (int b = dos::UnicodeToCp866(cp); b >= 0) t[cp - kCyrillic] = static_cast<Byte>(b);
+  return t;
+}();
+static_assert(kCyrillicCp866[0x410 - kCyrillic] == 0x80 &&
+              kCyrillicCp866[0x44F - kCyrillic] == 0xEF);
+
 }  // namespace
 
 SwChar SwCharOf(char32_t cp) {
   if (cp < 0x80) return {Bytes(&kByteValues[cp], 1)};
+  if (cp >= kCyrillic && cp < kCyrillicEnd && kCyrillicCp866[cp - kCyrillic])
+    return {SwForm(kCyrillicCp866[cp - kCyrillic])};
   if (int b = dos::UnicodeToCp866(cp); b >= 0) return {SwForm(static_cast<Byte>(b))};
   // Every CP1251 code that CP866 lacks is a sign; the letters are all in CP866.
   if (int c = dos::UnicodeToCp1251(cp); c >= 0 && !IsSubstituteCode(c))
