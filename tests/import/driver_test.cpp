@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,7 @@ class MemoryFiles final : public cyrin::FileOpener {
     return writer_;
   }
   const std::string& output() const { return sink_.data; }
+  void Typed(bool utf8) { source_.typed = utf8; }
 
   std::vector<std::string> log;
 
@@ -66,7 +69,9 @@ class MemoryFiles final : public cyrin::FileOpener {
     }
     int Close() override { return log.push_back("close input"), 0; }
     int Rewind() override { return log.push_back("rewind input"), pos = 0, 0; }
+    std::optional<bool> TypedAsUtf8() const override { return typed; }
     std::string data;
+    std::optional<bool> typed;  // set: a terminal, in a UTF-8 locale or not
     std::size_t pos = 0;
     std::vector<std::string>& log;
   };
@@ -408,6 +413,20 @@ TEST(ImportCharacters, EachClassInEachReading) {
     auto cp866 = RunOn("\xFA" + c.cp866 + "\r\n");
     EXPECT_FALSE(cp866->result.utf8) << c.name;
     EXPECT_TRUE(SameBytes(cp866->files.output(), "\xB7" + c.sw + "\r\n")) << c.name;
+  }
+}
+
+// What is typed at a terminal is converted as it comes, never looked over first: it is
+// read as the terminal's locale says.
+TEST(ImportReading, TypedInputReadAsTheTerminalsLocale) {
+  for (bool utf8 : {true, false}) {
+    WatchedScreen screen;
+    auto files = std::make_unique<MemoryFiles>(kPrivet8 + "\r\n", screen);  // large
+    files->Typed(utf8);
+    cyrin::ImportResult r = cyrin::RunImport(screen, {5, 3, 1998, 9, 7}, "", *files);
+    EXPECT_EQ(r.utf8, utf8);
+    EXPECT_TRUE(SameBytes(files->output(), (utf8 ? kPrivetSw : kPrivet8As866) + "\r\n"));
+    for (const std::string& step : files->log) EXPECT_NE(step, "rewind input");
   }
 }
 
