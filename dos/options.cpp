@@ -21,6 +21,7 @@ constexpr OptionRow kOptions[] = {
     {"--version", &Options::version, nullptr,          {}},
     {"-q",        &Options::quiet,   nullptr,          {}},
     {"-o",        nullptr,           &Options::output, "a file name"},
+    {"--book",    nullptr,           &Options::book,   "a folder"},
 };
 // clang-format on
 

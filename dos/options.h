@@ -16,6 +16,8 @@ struct Options {
   bool quiet = false;                      // -q: no screen at all
   std::optional<std::string_view> output;  // -o FILE, in place of the usual output; "-" is
                                            // the standard output
+  std::optional<std::string_view> book;    // --book DIR: the file and all it pulls in, into
+                                           // DIR (cyrout)
 };
 
 struct ParsedCommandLine {

@@ -9,6 +9,7 @@
 
 #include "byte_flags.h"
 #include "exporter.h"
+#include "file_refs.h"
 
 namespace cyrout {
 namespace {
@@ -32,10 +33,13 @@ constexpr MarkupRule kMarkup[] = {
     {"\\text{ }", Markup::kDrop, false},  // goes in both modes
     {"\\limfunc", Markup::kDrop, true},
 };
-// The characters that can follow the backslash of some markup.
+// The references to files (file_refs.h) are tried after these: their names are copied as
+// they stand.
+// The characters that can follow the backslash of some markup or reference.
 constexpr std::array<bool, 256> kMarkupSecond = [] {
   std::array<bool, 256> t{};
   for (const MarkupRule& m : kMarkup) t[static_cast<Byte>(m.text[1])] = true;
+  for (const FileRef& r : kFileRefs) t[static_cast<Byte>(r.command[1])] = true;
   return t;
 }();
 
@@ -350,8 +354,8 @@ constexpr bool PairLettersAreHigh() {
 }
 static_assert(PairLettersAreHigh());
 constexpr bool MarkupBeginsNoPair() {
-  for (const MarkupRule& m : kMarkup)
-    if (kAccentOf[static_cast<Byte>(m.text[1])] != kNoAccent) return false;
+  for (Byte second = 0; second < 255; ++second)
+    if (kMarkupSecond[second] && kAccentOf[second] != kNoAccent) return false;
   return true;
 }
 static_assert(MarkupBeginsNoPair());
@@ -454,7 +458,8 @@ constexpr std::array<Byte, 65536> kAtBackslash = [] {
   auto all_seconds = [&t](Byte first, Byte flag) {
     for (unsigned second = 0; second < 256; ++second) t[first | second << 8] |= flag;
   };
-  for (const MarkupRule& m : kMarkup) all_seconds(static_cast<Byte>(m.text[1]), kTryMarkup);
+  for (unsigned second = 0; second < 256; ++second)
+    if (kMarkupSecond[second]) all_seconds(static_cast<Byte>(second), kTryMarkup);
   for (const NameRule& r : kNamedRules) {
     const Byte first = static_cast<Byte>(r.name[0]);
     if (r.name.size() == 1) {
@@ -665,7 +670,27 @@ bool Exporter::ScanMarkup() {
     }
     return true;
   }
-  return false;
+  return ScanFileName();
+}
+
+// A reference to a file: what stands before its name is scanned as text, within the line
+// narrowed to end there (a \FRAME's caption is Russian text, and a button in it may still
+// lose a brace), then the name goes out as it stands, or as the run's names give it.
+bool Exporter::ScanFileName() {
+  const FileRefAt ref = FindFileRef(InLine.View(), ScanPos - 1);
+  if (!ref.ref) return false;
+  const std::size_t full = InLine.Length();
+  OutLine.Append(dos::AsBytes(ref.ref->command));
+  ScanPos += ref.ref->command.size();
+  InLine.Narrow(ref.name_begin);
+  ScanLine();
+  const std::size_t deleted = ref.name_begin - InLine.Length();
+  InLine.Widen(full - deleted);
+  const dos::Bytes name =
+      InLine.View().substr(ref.name_begin - deleted, ref.name_end - ref.name_begin);
+  OutLine.Append(file_names_ ? file_names_->Name(*ref.ref, name) : name);
+  ScanPos = ref.name_end - deleted + 1;
+  return true;
 }
 
 // At a backslash: SW's markup, the name rules, then the end-of-line letters, then the
