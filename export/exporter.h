@@ -2,6 +2,7 @@
 // scanner share. One Exporter is one run: a fixed set of variables, nothing allocated.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -101,7 +102,8 @@ class Exporter {
   // so that the scan loop does not pay a call for each.
   inline void CopyPlainRun();
   bool ScanMarkup();
-  bool ScanFileName();
+  // probe: the four characters after the backslash, the first in the low byte.
+  bool ScanFileName(std::uint32_t probe);
   void CopyArgument();
   void SkipButton();
   inline bool ScanName();

@@ -16,13 +16,14 @@ constexpr bool IsBlank(Byte c) {
 
 constexpr bool RowsWellFormed() {
   for (const FileRef& r : kFileRefs) {
-    if (r.command.size() < 2 || r.command[0] != '\\' || r.argument < 1) return false;
+    if (r.command.size() < 4 || r.command[0] != '\\' || r.argument < 1) return false;
     for (char c : r.command.substr(1))
       if (!IsLetter(static_cast<Byte>(c))) return false;
     if (r.bare && r.argument != 1) return false;
   }
   return true;
 }
+// At least three letters: the scan looks at three before it walks a reference.
 static_assert(RowsWellFormed(), "each command a control word, a bare name only as its first");
 
 std::size_t SkipBlanks(Bytes line, std::size_t p) {
