@@ -467,11 +467,13 @@ void Book::Show(dos::Console& screen) const {
     }
     screen.NewLine();
   }
-  if (!support_.empty()) {
+  if (support_.empty()) {
+    screen.Write(Cp866(u8"Файлы поддержки TeX не найдены"));
+  } else {
     screen.Write(Cp866(u8"Файлы поддержки TeX: "));
     screen.WriteNumber(static_cast<long long>(support_.size()));
-    screen.NewLine();
   }
+  screen.NewLine();
   if (refused_.empty()) return;
   screen.Write(Cp866(u8"Не прочитаны:"));
   screen.NewLine();

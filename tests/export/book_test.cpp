@@ -138,8 +138,9 @@ TEST(Book, WritesEachFileUnderItsNameAndRenamesWhatTexCannotRead) {
        {"master.tex -> " + book + "/master.tex, " + Cp866("строк: 20"),
         "chapter1.tex -> " + book + "/chapter1.tex, " + Cp866("строк: 6"),
         "appendix.tex -> " + book + "/appendix.tex, " + Cp866("строк: 2"),
-        "fig/graph.png -> " + book + "/fig/graph.png", Cp866("Не прочитаны:"),
-        "  \\input{../outside}: " + Cp866("выходит из папки")})
+        "fig/graph.png -> " + book + "/fig/graph.png",
+        Cp866("Файлы поддержки TeX: ") + std::to_string(SupportNames().size()),
+        Cp866("Не прочитаны:"), "  \\input{../outside}: " + Cp866("выходит из папки")})
     EXPECT_NE(screen.find(row + "\n"), screen.npos) << "row: " << Hex(row) << "\n" << Hex(screen);
 
   // Nothing read outside the sources and the support files, nothing made outside DIR.
