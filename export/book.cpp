@@ -139,6 +139,15 @@ std::string Tidy(std::string_view name) {
   return out;
 }
 
+// True when a and b differ at most in the case of ASCII letters.
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if ((a[i] | 0x20) != (b[i] | 0x20) || (a[i] != b[i] && !IsAsciiLetter(static_cast<Byte>(a[i]))))
+      return false;
+  return true;
+}
+
 // The extension of name's last part, with its dot, or empty.
 std::string_view ExtensionOf(std::string_view name) {
   const std::size_t slash = name.rfind('/'), dot = name.rfind('.');
@@ -181,7 +190,7 @@ class Book final : public FileNames {
   void ReadManifest();
   void AddSupport();
   void Convert(std::size_t item);
-  void Copy(const Item& item);
+  void Copy(const Item& item, const std::string& from);
   std::unique_ptr<dos::DiskFile> CreateInBook(const Item& item, const dos::DiskFile& source);
   void Record(const std::string& to);
   void Show(dos::Console& screen) const;
@@ -352,8 +361,12 @@ std::string Book::Follow(const FileRef& ref, std::string_view written) {
   std::vector<std::string_view> found_forms;
   std::vector<std::string> reals;
   for (std::string_view form : forms) {
+    // A form that differs from one found only in case is the same file where names have no
+    // case, and the one that pdflatex would not reach where they do.
+    bool again = false;
+    for (std::string_view found : found_forms) again = again || SameLetters(found, form);
     const std::string path = Join(source_root_, base + std::string(form));
-    if (files_.KindOf(path) != BookFiles::Kind::kFile) continue;
+    if (again || files_.KindOf(path) != BookFiles::Kind::kFile) continue;
     const std::string real = files_.RealPath(path);
     const dos::Bytes why = !Inside(real, source_root_) ? dos::Bytes(kLinkLeaves)
                            : Inside(real, book_root_)  ? dos::Bytes(kInBook)
@@ -438,9 +451,8 @@ void Book::Convert(std::size_t index) {
   items_[index].lines = exporter->LineNo;
 }
 
-void Book::Copy(const Item& item) {
-  auto source =
-      files_.OpenRead(item.from.front() == '/' ? item.from : Join(source_root_, item.from));
+void Book::Copy(const Item& item, const std::string& from) {
+  auto source = files_.OpenRead(from);
   auto destination = CreateInBook(item, *source);
   auto out = std::make_unique<dos::TextWriter>(*destination);
   std::vector<Byte> buffer(1 << 16);
@@ -495,10 +507,10 @@ int Book::Run(dos::Console& screen) {
     if (items_[i].kind == FileKind::kText) {
       Convert(i);
     } else {
-      Copy(items_[i]);
+      Copy(items_[i], Join(source_root_, items_[i].from));
     }
   }
-  for (const Item& item : support_) Copy(item);
+  for (const Item& item : support_) Copy(item, item.from);
   Show(screen);
   return 0;
 }
@@ -508,8 +520,11 @@ int Book::Run(dos::Console& screen) {
 std::string FindSupportFolder(dos::BookFiles& files) {
   const std::string program = files.ProgramFile();
   if (!program.empty()) {
-    const std::string installed = Parent(Parent(program)) + "/share/texmf/tex/latex/cyr";
-    if (files.KindOf(installed) == dos::BookFiles::Kind::kFolder) return installed;
+    // The installed tree beside bin/, then the Windows zip's folder beside the program.
+    const std::string beside = Parent(program);
+    for (const std::string& folder :
+         {Parent(beside) + "/share/texmf/tex/latex/cyr", beside + "/tex"})
+      if (files.KindOf(folder) == dos::BookFiles::Kind::kFolder) return folder;
   }
 #ifdef CYR_SOURCE_TEX
   if (files.KindOf(CYR_SOURCE_TEX) == dos::BookFiles::Kind::kFolder) return CYR_SOURCE_TEX;

@@ -24,8 +24,8 @@ struct BookParams {
 };
 
 // The support files' folder for the running program: the installed tree's
-// <prefix>/share/texmf/tex/latex/cyr beside its bin/, else the source tree's tex/ that
-// the build names, else none.
+// <prefix>/share/texmf/tex/latex/cyr beside its bin/, the tex/ beside the program (the
+// Windows zip), else the source tree's tex/ that the build names, else none.
 std::string FindSupportFolder(dos::BookFiles& files);
 
 // Writes the book and its screen; gives the exit code, 0. A folder that breaks the rules
