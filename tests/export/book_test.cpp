@@ -176,6 +176,30 @@ TEST(Book, ConvertsAFileOnceHoweverItIsNamedAndEndsCycles) {
       1);
 }
 
+// A figure goes in every form that pdflatex reads, once each whatever the case of its
+// extension, and SW's own picture stays behind; a database list is followed name by name.
+TEST(Book, CopiesFiguresInTheFormsPdflatexReadsAndEachDatabase) {
+  TempDir dir;
+  WriteBook(dir / "src", {{"master.tex",
+                           "\\FRAME{f}{1in}{1in}{0pt}{}{}{fig.wmf}{}\\includegraphics{fig}\r\n"
+                           "\\bibliography{refs, ../x}\r\n"},
+                          {"fig.wmf", "wmf"},
+                          {"fig.pdf", "pdf"},
+                          {"fig.png", "png"},
+                          {"fig.PNG", "PNG"},
+                          {"refs.bib", "@book{a}"}});
+  auto run = MakeBook(dir / "book", dir / "src/master.tex");
+  std::set<std::string> expected = SupportNames();
+  expected.insert({".cyrout-book", "master.tex", "fig.pdf", "fig.png", "refs.bib"});
+  EXPECT_EQ(FilesUnder(dir / "book"), expected);
+  EXPECT_EQ(ReadFile(dir / "book/master.tex"),
+            "\r\n\\FRAME{f}{1in}{1in}{0pt}{}{}{fig.wmf}{}\\includegraphics{fig}\r\n"
+            "\\bibliography{refs, ../x}\r\n");
+  const std::string screen = ScreenText(run->screen);
+  EXPECT_NE(screen.find("  \\bibliography{../x}: " + Cp866("выходит из папки") + "\n"), screen.npos)
+      << Hex(screen);
+}
+
 // What a book does not follow: the reference and the reason on the screen, the reference
 // left as it was, nothing of it in DIR.
 struct RefusalCase {
