@@ -27,11 +27,11 @@ class LineView {
   // The line that the reader has just given.
   void Point(std::span<Byte> line) {
     data_ = line.data();
-    len_ = line.size();
+    len_ = full_ = line.size();
   }
   // A copy of b, cut to N bytes, in the view's own store.
   void Assign(Bytes b) {
-    len_ = std::min(b.size(), N);
+    len_ = full_ = std::min(b.size(), N);
     if (len_) std::memmove(own_.data(), b.data(), len_);
     data_ = own_.data();
   }
@@ -62,18 +62,26 @@ class LineView {
     const void* hit = std::memchr(data_ + from - 1, c, len_ - from + 1);
     return hit ? static_cast<std::size_t>(static_cast<const Byte*>(hit) - data_) + 1 : 0;
   }
-  // Removes n bytes starting at 1-based pos (as many as exist), in place.
+  // Removes n bytes starting at 1-based pos (as many as the view holds), in place; the
+  // bytes past a narrowed view move up with the rest.
   void Delete(std::size_t pos, std::size_t n) {
     if (pos < 1 || pos > len_) return;
     n = std::min(n, len_ - pos + 1);
-    std::memmove(data_ + pos - 1, data_ + pos - 1 + n, len_ - (pos - 1) - n);
+    std::memmove(data_ + pos - 1, data_ + pos - 1 + n, full_ - (pos - 1) - n);
     len_ -= n;
+    full_ -= n;
   }
+  // The view of the line's first n bytes (n at most its length), so that a part of a line
+  // is scanned as a line; Widen(n) gives back the line's n first bytes, n at most what
+  // the line holds after the deletions made meanwhile.
+  void Narrow(std::size_t n) { len_ = std::min(n, len_); }
+  void Widen(std::size_t n) { len_ = std::min(n, full_); }
 
  private:
   std::array<Byte, N + kSlack> own_{};
   Byte* data_ = own_.data();
   std::size_t len_ = 0;
+  std::size_t full_ = 0;  // the whole line's length, where the view is narrowed
 };
 
 }  // namespace dos

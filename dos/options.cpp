@@ -25,6 +25,7 @@ constexpr OptionRow kOptions[] = {
     {"--from-utf8", &Options::from_utf8, nullptr,          {}},
     {"--from-8bit", &Options::from_8bit, nullptr,          {}},
     {"-o",          nullptr,             &Options::output, "a file name"},
+    {"--book",      nullptr,             &Options::book,   "a folder"},
 };
 // clang-format on
 

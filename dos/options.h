@@ -18,6 +18,8 @@ struct Options {
   bool from_8bit = false;                  // --from-8bit: read it in the program's code page
   std::optional<std::string_view> output;  // -o FILE, in place of the usual output; "-" is
                                            // the standard output
+  std::optional<std::string_view> book;    // --book DIR: the file and all it pulls in, into
+                                           // DIR (cyrout)
 };
 
 struct ParsedCommandLine {

@@ -32,6 +32,7 @@ void ShowTitle(dos::Console& screen) {
 void Exporter::Run(const Params& params) {
   PendingLine.Clear();
   KeepOptions = params.keep == "y";
+  file_names_ = params.names;
 
   screen_.GotoXY(kLeft, kModeRow);
   screen_.Write(Cp866(u8"Перевод"));

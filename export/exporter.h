@@ -2,10 +2,12 @@
 // scanner share. One Exporter is one run: a fixed set of variables, nothing allocated.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "console.h"
+#include "file_refs.h"
 #include "line_view.h"
 #include "short_string.h"
 #include "text_file.h"
@@ -39,11 +41,22 @@ bool EndsInControlWord(const Text& line, std::size_t end) {
   return backslashes % 2 == 1;
 }
 
+// What a run does with the names of the files that its input refers to (file_refs.h): the
+// bytes to write for name, which may be name itself. Without one, every name stays.
+class FileNames {
+ public:
+  virtual dos::Bytes Name(const FileRef& ref, dos::Bytes name) = 0;
+
+ protected:
+  ~FileNames() = default;
+};
+
 struct Params {
   std::string_view input;  // parameter 1, shown as typed
   std::string_view style;  // parameter 2: follows "\documentstyle", or "?" for no replacement
   std::string_view keep;   // parameter 3: "y" keeps the document's options
   std::string_view output = "output.tex";  // the output's name, shown as typed
+  FileNames* names = nullptr;              // the names of referred files, kept where null
 };
 
 // The first screen row, shown before the files are opened.
@@ -89,6 +102,8 @@ class Exporter {
   // so that the scan loop does not pay a call for each.
   inline void CopyPlainRun();
   bool ScanMarkup();
+  // probe: the four characters after the backslash, the first in the low byte.
+  bool ScanFileName(std::uint32_t probe);
   void CopyArgument();
   void SkipButton();
   inline bool ScanName();
@@ -105,6 +120,7 @@ class Exporter {
   dos::Console& screen_;
   dos::TextReader& in_;
   dos::TextWriter& out_;
+  FileNames* file_names_ = nullptr;
   bool past_preamble_ = false;  // a line with "\begin{document}" has been read
 };
 

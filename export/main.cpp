@@ -2,9 +2,12 @@
 // letters in CP866, SW's markup removed or rewritten, its lines joined and re-wrapped.
 //
 //   cyrout [-q] [-o output] file [style | ?] [y]
+//   cyrout [-q] --book folder master [style | ?] [y]
 #include <optional>
 #include <string>
 
+#include "book.h"
+#include "book_files.h"
 #include "command_line.h"
 #include "console.h"
 #include "disk_file.h"
@@ -66,6 +69,15 @@ int main(int argc, char** argv) {
   if (auto problem = StyleProblem(command_line, args)) return dos::UsageError(kHelp, *problem);
   // Without a style the preamble stays: "\documentstyle" alone could not typeset.
   std::string_view style = args.Param(2).empty() ? "?" : args.Param(2);
+  if (start.options.book) {
+    if (start.options.output)
+      return dos::UsageError(kHelp, "--book writes its files into its folder: no -o with it");
+    dos::Console& screen = dos::RunScreen(start.options.quiet, false);
+    static dos::BookFiles files;
+    return cyrout::RunBook(screen, files,
+                           {*start.options.book, args.Param(1), style, args.Param(3),
+                            cyrout::OutputForm::kCp866, cyrout::FindSupportFolder(files)});
+  }
   std::string_view out_name = start.options.output.value_or(kDefaultOutput);
   bool to_standard_output = out_name == dos::kStandardOutputName;
   dos::ReportOnStandardError(to_standard_output);

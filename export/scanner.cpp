@@ -9,6 +9,7 @@
 
 #include "byte_flags.h"
 #include "exporter.h"
+#include "file_refs.h"
 
 namespace cyrout {
 namespace {
@@ -38,6 +39,14 @@ constexpr std::array<bool, 256> kMarkupSecond = [] {
   for (const MarkupRule& m : kMarkup) t[static_cast<Byte>(m.text[1])] = true;
   return t;
 }();
+// The references to files (file_refs.h) are tried after these, where the two characters
+// after the backslash begin one (kTryFileRef below): their names are copied as they stand.
+constexpr bool BeginsFileRef(unsigned first, unsigned second) {
+  for (const FileRef& r : kFileRefs)
+    if (static_cast<Byte>(r.command[1]) == first && static_cast<Byte>(r.command[2]) == second)
+      return true;
+  return false;
+}
 
 // Byte table: the CP866 byte for each raw byte. CP1251 letters А..п (0xC0..0xEF) move down
 // by 0x40 to CP866 0x80..0xAF, р..я (0xF0..0xFF) by 0x10 to 0xE0..0xEF, Ё and ё (0xA8,
@@ -338,10 +347,11 @@ static_assert(PairsExcludeTheNames());
 
 // What the scan does at a backslash, by the two characters after it, in one look: the
 // letter of an accent pair (every one is 0x80 or above), or flags for what to try, in this
-// order: the markup, whose first characters begin no pair, then the walk over the names
-// (only where a name begins with both characters, as RuleIndex::MayMatch tells below). A
-// zero leaves the backslash alone, unless the end-of-line letters take it.
-constexpr Byte kTryMarkup = 1, kWalkNames = 2, kFirstLetter = 0x80;
+// order: the markup, whose first characters begin no pair, then a reference to a file
+// (where both characters begin one), then the walk over the names (only where a name
+// begins with both characters, as RuleIndex::MayMatch tells below). A zero leaves the
+// backslash alone, unless the end-of-line letters take it.
+constexpr Byte kTryMarkup = 1, kWalkNames = 2, kTryFileRef = 4, kFirstLetter = 0x80;
 constexpr bool PairLettersAreHigh() {
   for (const auto& row : kAccentPairs)
     for (Byte letter : row)
@@ -352,6 +362,8 @@ static_assert(PairLettersAreHigh());
 constexpr bool MarkupBeginsNoPair() {
   for (const MarkupRule& m : kMarkup)
     if (kAccentOf[static_cast<Byte>(m.text[1])] != kNoAccent) return false;
+  for (const FileRef& r : kFileRefs)
+    if (kAccentOf[static_cast<Byte>(r.command[1])] != kNoAccent) return false;
   return true;
 }
 static_assert(MarkupBeginsNoPair());
@@ -455,6 +467,8 @@ constexpr std::array<Byte, 65536> kAtBackslash = [] {
     for (unsigned second = 0; second < 256; ++second) t[first | second << 8] |= flag;
   };
   for (const MarkupRule& m : kMarkup) all_seconds(static_cast<Byte>(m.text[1]), kTryMarkup);
+  for (const FileRef& r : kFileRefs)
+    t[static_cast<Byte>(r.command[1]) | static_cast<Byte>(r.command[2]) << 8] |= kTryFileRef;
   for (const NameRule& r : kNamedRules) {
     const Byte first = static_cast<Byte>(r.name[0]);
     if (r.name.size() == 1) {
@@ -477,6 +491,7 @@ constexpr bool DecidesAsTheLookUps(unsigned first) {
       want = kPairLetter[accent][second];
     if (want == 0) {
       want = (kMarkupSecond[first] ? kTryMarkup : 0) |
+             (BeginsFileRef(first, second) ? kTryFileRef : 0) |
              (kRuleIndex.MayMatch(static_cast<Byte>(first), static_cast<Byte>(second)) ? kWalkNames
                                                                                        : 0);
     }
@@ -668,6 +683,38 @@ bool Exporter::ScanMarkup() {
   return false;
 }
 
+// A reference to a file: what stands before its name is scanned as text, within the line
+// narrowed to end there (a \FRAME's caption is Russian text, and a button in it may still
+// lose a brace), then the name goes out as it stands, or as the run's names give it.
+bool Exporter::ScanFileName(std::uint32_t probe) {
+  // The three characters after the backslash first, from the probe: the control words that
+  // share two with a reference ("\\int", "\\infty") go at this one look.
+  constexpr std::uint32_t kThree = 0xFFFFFF;
+  static constexpr auto kKeys = [] {
+    std::array<std::uint32_t, std::size(kFileRefs)> keys{};
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      keys[i] = KeyOf(kFileRefs[i].command.substr(1, 3)).text;
+    return keys;
+  }();
+  bool may = false;
+  for (std::uint32_t key : kKeys) may = may || (probe & kThree) == key;
+  if (!may) return false;
+  const FileRefAt ref = FindFileRef(InLine.View(), ScanPos - 1);
+  if (!ref.ref) return false;
+  const std::size_t full = InLine.Length();
+  OutLine.Append(dos::AsBytes(ref.ref->command));
+  ScanPos += ref.ref->command.size();
+  InLine.Narrow(ref.name_begin);
+  ScanLine();
+  const std::size_t deleted = ref.name_begin - InLine.Length();
+  InLine.Widen(full - deleted);
+  const dos::Bytes name =
+      InLine.View().substr(ref.name_begin - deleted, ref.name_end - ref.name_begin);
+  OutLine.Append(file_names_ ? file_names_->Name(*ref.ref, name) : name);
+  ScanPos = ref.name_end - deleted + 1;
+  return true;
+}
+
 // At a backslash: SW's markup, the name rules, then the end-of-line letters, then the
 // backslash alone. Gives true when an end-of-line letter has ended the scan of the line.
 bool Exporter::ScanName() {
@@ -681,7 +728,11 @@ bool Exporter::ScanName() {
     ScanPos = at + 2;
     return false;
   }
-  if ((decision & kTryMarkup) && ScanMarkup()) return false;
+  // One test for both at most backslashes, where neither is tried.
+  if ((decision & (kTryMarkup | kTryFileRef)) &&
+      (((decision & kTryMarkup) && ScanMarkup()) ||
+       ((decision & kTryFileRef) && ScanFileName(probe))))
+    return false;
   const std::size_t end = decision & kWalkNames ? kRuleIndex.begin[first + 1u] : 0;
   for (std::size_t i = kRuleIndex.begin[first]; i < end; ++i) {
     if ((probe & kRuleIndex.key[i].mask) != kRuleIndex.key[i].text) continue;

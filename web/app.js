@@ -81,7 +81,7 @@ function choices() {
 // The runs for the files. Each file is a run of its own, and its results are named for the
 // archive: cyrout's output.tex after its input (output.tex itself when it is the only one),
 // cyrin's output as cyrin names it, beside its input. Where cyrout takes --book, several
-// files are one run of the book, from the file that begins the document, into a folder
+// files are one run of the book, from the one file that begins a document, into a folder
 // named for the files' own, which the archive holds as the run left it.
 function runsFor(c, files) {
   const view = {
@@ -89,8 +89,10 @@ function runsFor(c, files) {
     output: c.program === 'cyrin' ? 'sw' : c.options.includes('--utf8') ? 'utf-8' : 'cp866',
   };
   const replaces = c.program === 'cyrout' && c.way.length === 1;
-  const master = c.program === 'cyrout' && c.book && files.length > 1 &&
-      files.find((f) => cyrBeginsDocument(f.bytes));
+  // A book has one master: several files that each begin a document are papers of their own.
+  const masters = files.filter((f) => cyrBeginsDocument(f.bytes));
+  const master = c.program === 'cyrout' && c.book && files.length > 1 && masters.length === 1 &&
+      masters[0];
   if (master) {
     const folder = topFolder(files) || 'book';
     return [{

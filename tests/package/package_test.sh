@@ -61,6 +61,20 @@ check_tree() {
   (cd "$run" && "$prefix/bin/cyrout" "$src/examples/sample.tex" \
     '[12pt,cyr866]{article}' </dev/null >out.txt 2>&1) || fail "$name: cyrout on the sample: $(cat "$run/out.txt")"
   grep -q 'begin{document}' "$run/output.tex" 2>/dev/null || fail "$name: cyrout wrote no document"
+  # A book takes the support files of the tree it was installed with: a mark added to the
+  # tree's copy must be in the book's.
+  local support=$prefix/share/texmf/tex/latex/cyr
+  if [ -f "$support/cyr866.sty" ] && [ -w "$support/cyr866.sty" ]; then
+    mkdir -p "$run/src"
+    cp "$src/examples/sample.tex" "$run/src/master.tex"
+    cp "$support/cyr866.sty" "$run/cyr866.sty.kept"
+    echo "% the tree's own copy" >>"$support/cyr866.sty"
+    (cd "$run" && "$prefix/bin/cyrout" --book book src/master.tex '?' y </dev/null >out.txt 2>&1) ||
+      fail "$name: cyrout --book: $(cat "$run/out.txt")"
+    grep -q "the tree's own copy" "$run/book/cyr866.sty" 2>/dev/null ||
+      fail "$name: the book's support files are not the installed tree's"
+    cp "$run/cyr866.sty.kept" "$support/cyr866.sty"
+  fi
   cp "$src/examples/letter.txt" "$run/"
   (cd "$run" && "$prefix/bin/cyrin" letter.txt </dev/null) || fail "$name: cyrin on the letter"
   cmp -s "$run/lettersw.txt" "$src/tests/import/golden/lettersw.txt" ||

@@ -1,0 +1,36 @@
+// A book in one command: the master and every file that it pulls in, converted into a
+// folder of their own with the support files and figures they need, so that the folder
+// typesets as it stands.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "book_files.h"
+#include "console.h"
+
+namespace cyrout {
+
+// The form of the converted files, which decides what names their TeX reads.
+enum class OutputForm { kCp866 };
+
+struct BookParams {
+  std::string_view folder;  // DIR, as typed
+  std::string_view master;  // the master's name, as typed
+  std::string_view style;   // parameter 2 of the master: "?" keeps its preamble
+  std::string_view keep;    // parameter 3: "y" keeps the document's options
+  OutputForm form = OutputForm::kCp866;
+  std::string support;  // the folder of the TeX support files; empty where there is none
+};
+
+// The support files' folder for the running program: the installed tree's
+// <prefix>/share/texmf/tex/latex/cyr beside its bin/, the tex/ beside the program (the
+// Windows zip), else the source tree's tex/ that the build names, else none.
+std::string FindSupportFolder(dos::BookFiles& files);
+
+// Writes the book and its screen; gives the exit code, 0. A folder that breaks the rules
+// (the sources' folder, or one that holds it), a file of DIR that no book wrote, and a
+// failed file operation stop the run with a run-time error, as any run's.
+int RunBook(dos::Console& screen, dos::BookFiles& files, const BookParams& params);
+
+}  // namespace cyrout

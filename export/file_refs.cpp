@@ -1,0 +1,99 @@
+// The walk over a reference's arguments to its file name.
+#include "file_refs.h"
+
+namespace cyrout {
+namespace {
+
+using dos::Byte;
+using dos::Bytes;
+
+constexpr bool IsLetter(Byte c) {
+  return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+constexpr bool IsBlank(Byte c) {
+  return c == ' ' || c == '\t';
+}
+
+constexpr bool RowsWellFormed() {
+  for (const FileRef& r : kFileRefs) {
+    if (r.command.size() < 4 || r.command[0] != '\\' || r.argument < 1) return false;
+    for (char c : r.command.substr(1))
+      if (!IsLetter(static_cast<Byte>(c))) return false;
+    if (r.bare && r.argument != 1) return false;
+  }
+  return true;
+}
+// At least three letters: the scan looks at three before it walks a reference.
+static_assert(RowsWellFormed(), "each command a control word, a bare name only as its first");
+
+std::size_t SkipBlanks(Bytes line, std::size_t p) {
+  while (p < line.size() && IsBlank(line[p])) ++p;
+  return p;
+}
+
+// The offset after the group that opens at offset p, "{...}" or "[...]", or npos where it
+// does not close on the line. A "]" closes only outside braces, and the braces inside
+// either group pair up, so that what stands before a name is whole groups. A brace after
+// an odd run of backslashes is a character.
+std::size_t AfterGroup(Bytes line, std::size_t p) {
+  const Byte close = line[p] == '[' ? ']' : '}';
+  std::size_t braces = line[p] == '{' ? 1 : 0;  // open braces, the group's own among them
+  bool escaped = false;
+  for (++p; p < line.size(); ++p) {
+    const Byte c = line[p];
+    if (!escaped) {
+      if (c == '{') ++braces;
+      if (c == '}' && braces-- == 0) return Bytes::npos;
+      if (c == close && braces == 0) return p + 1;
+    }
+    escaped = c == '\\' && !escaped;
+  }
+  return Bytes::npos;
+}
+
+// The row whose command is named at offset at, as a whole control word.
+const FileRef* FileRefNamedAt(Bytes line, std::size_t at) {
+  for (const FileRef& r : kFileRefs) {
+    const Bytes name = dos::AsBytes(r.command);
+    if (line.substr(at, name.size()) != name) continue;
+    const std::size_t after = at + name.size();
+    if (after < line.size() && IsLetter(line[after])) continue;  // \inputencoding, \includeonly
+    return &r;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+FileRefAt FindFileRef(Bytes line, std::size_t at) {
+  const FileRef* r = FileRefNamedAt(line, at);
+  if (!r) return {};
+  std::size_t p = at + r->command.size();
+  if (p < line.size() && line[p] == '*') ++p;
+  const std::size_t after_command = p;
+  p = SkipBlanks(line, p);
+  if (r->bare && p > after_command && p < line.size() && line[p] != '{') {
+    std::size_t end = p;
+    while (end < line.size() && !IsBlank(line[end]) && line[end] != '\\' && line[end] != '}' &&
+           line[end] != '%')
+      ++end;
+    if (end == p) return {};
+    return {r, p, end};
+  }
+  if (r->optional) {
+    while (p < line.size() && line[p] == '[') {
+      p = AfterGroup(line, p);
+      if (p == Bytes::npos) return {};
+      p = SkipBlanks(line, p);
+    }
+  }
+  for (unsigned n = 1;; ++n) {
+    if (p >= line.size() || line[p] != '{') return {};
+    const std::size_t end = AfterGroup(line, p);
+    if (end == Bytes::npos) return {};
+    if (n == r->argument) return {r, p + 1, end - 1};
+    p = SkipBlanks(line, end);
+  }
+}
+
+}  // namespace cyrout

@@ -1,0 +1,57 @@
+// The commands whose arguments name files on disk. A name is the file's own bytes, never
+// text: the scan copies it as it stands, and a book follows it to the file.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "short_string.h"
+
+namespace cyrout {
+
+enum class FileKind : dos::Byte {
+  kText,          // a part of the paper: converted in a book
+  kFigure,        // a picture: copied into a book with the forms pdflatex reads
+  kBibliography,  // a comma list of BibTeX databases: copied into a book
+};
+
+// One row a command, matched as a whole control word (an optional "*" after it):
+//   command     with its backslash
+//   optional    "[...]" arguments before the first braced one are skipped
+//   argument    which braced argument holds the name, from 1
+//   extension   what TeX adds to a name that has none ("" where the name is looked up as
+//               it stands or under the extensions of the driver)
+//   kind        what a book does with the file
+//   bare        the name may also follow blanks without braces, up to a blank, as TeX's
+//               own "\input name"
+// SW's sub-document form, %TCIMACRO{\QSubDoc{title}{\input{name}}}, names its file in the
+// \input inside it: the \input row reads it there as anywhere.
+struct FileRef {
+  std::string_view command;
+  bool optional;
+  unsigned argument;
+  std::string_view extension;
+  FileKind kind;
+  bool bare;
+};
+inline constexpr FileRef kFileRefs[] = {
+    {"\\input", false, 1, ".tex", FileKind::kText, true},
+    {"\\include", false, 1, ".tex", FileKind::kText, false},
+    {"\\includegraphics", true, 1, "", FileKind::kFigure, false},
+    {"\\bibliography", false, 1, ".bib", FileKind::kBibliography, false},
+    // \FRAME{placement}{width}{height}{depth}{caption}{label}{file}{data}: SW's picture
+    {"\\FRAME", false, 7, "", FileKind::kFigure, false},
+};
+
+// Where a reference stands on a line: its row, and the name as byte offsets from the
+// line's start, [name_begin, name_end). No row where no reference starts at the offset,
+// or where its name does not end on the line.
+struct FileRefAt {
+  const FileRef* ref = nullptr;
+  std::size_t name_begin = 0, name_end = 0;
+};
+
+// The reference whose backslash is at offset at of line.
+FileRefAt FindFileRef(dos::Bytes line, std::size_t at);
+
+}  // namespace cyrout

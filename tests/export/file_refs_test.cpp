@@ -1,0 +1,88 @@
+// The names of files in a paper: the scan copies them as they stand, or as the run's names
+// give them, and converts everything around them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness.h"
+#include "test_util.h"
+
+namespace {
+
+using testing_util::Hex;
+
+struct FileNameCase {
+  const char* name;
+  std::string line;
+  std::string expected;
+};
+
+class FileNameScan : public ::testing::TestWithParam<FileNameCase> {};
+
+std::string Scan(const std::string& line, cyrout::FileNames* names = nullptr) {
+  auto h = std::make_unique<ExportHarness>(line);
+  cyrout::ShowTitle(h->screen);
+  h->ex.Run({"doc.tex", "?", "", "output.tex", names});
+  // The run writes the line before the first, empty here, then the line, each with CR LF.
+  const std::string out = h->Written();
+  EXPECT_EQ(out.substr(0, 2), "\r\n");
+  return out.substr(2, out.size() - 4);
+}
+
+TEST_P(FileNameScan, NameStaysTextConverts) {
+  const FileNameCase& c = GetParam();
+  EXPECT_EQ(Hex(Scan(c.line)), Hex(c.expected)) << "line: " << Hex(c.line);
+}
+
+// CP1251 letters as SW saves them: а 0xE0, г 0xE3, л 0xEB, в 0xE2, С 0xD1, х 0xF5, е 0xE5,
+// м 0xEC; in CP866 а 0xA0, С 0x91, х 0xE5, е 0xA5, м 0xAC. 0xED is í in a Latin name and
+// н in a Russian word.
+const FileNameCase kCases[] = {
+    {"IncludeLatinName", "\\include{Cap\xEDtulo_1}", "\\include{Cap\xEDtulo_1}"},
+    {"InputRussianName", "\\input{\xE3\xEB\xE0\xE2\xE0}", "\\input{\xE3\xEB\xE0\xE2\xE0}"},
+    {"InputBareNameThenText", "\\input \xE3\xEB \xE0", "\\input \xE3\xEB \xA0"},
+    {"BlankBeforeBrace", "\\include {\xE0} \xE0", "\\include {\xE0} \xA0"},
+    {"GraphicsOptionsSkipped", "\\includegraphics[width=3cm]{\xE0.png}\xE0",
+     "\\includegraphics[width=3cm]{\xE0.png}\xA0"},
+    {"GraphicsStarTwoOptions", "\\includegraphics*[a][b]{\xE0}", "\\includegraphics*[a][b]{\xE0}"},
+    {"BibliographyList", "\\bibliography{\xE0,\xE3}", "\\bibliography{\xE0,\xE3}"},
+    {"FrameCaptionConvertsNameStays",
+     "\\FRAME{ftbpF}{2in}{1in}{0pt}{\\Qcb{\xD1\xF5\xE5\xEC\xE0}}{\\Qlb{fig:s}}{\xF5.wmf}{\xE0}",
+     "\\FRAME{ftbpF}{2in}{1in}{0pt}{\\Qcb{\x91\xE5\xA5\xAC\xA0}}{\\Qlb{fig:s}}{\xF5.wmf}{\xA0}"},
+    // The button before the name loses its braces, which moves the name by two bytes.
+    {"FrameButtonBeforeName",
+     "\\FRAME{f}{1in}{1in}{0pt}{\\TeXButton{B}{\\hfill}\xE0}{}{\xE0.png}{}",
+     "\\FRAME{f}{1in}{1in}{0pt}{\\hfill\xA0}{}{\xE0.png}{}"},
+    {"SubDocument", "%TCIMACRO{\\QSubDoc{\xC3\xEB\xE0\xE2\xE0}{\\input{\xE3\xEB.tex}}}",
+     "%TCIMACRO{\\QSubDoc{\x83\xAB\xA0\xA2\xA0}{\\input{\xE3\xEB.tex}}}"},
+    {"TwoOnOneLine", "\\input{\xE0}\xE0\\input{\xE3}", "\\input{\xE0}\xA0\\input{\xE3}"},
+    // No reference: a longer control word, a name that does not close on the line, a
+    // \FRAME short of its seventh argument, an optional argument whose braces do not pair.
+    {"LongerControlWord", "\\inputencoding{\xE0}", "\\inputencoding{\xA0}"},
+    {"IncludeOnly", "\\includeonly{\xE0}", "\\includeonly{\xA0}"},
+    {"UnclosedName", "\\include{\xE0", "\\include{\xA0"},
+    {"FrameShort", "\\FRAME{f}{1in}{\xE0}", "\\FRAME{f}{1in}{\xA0}"},
+    {"OptionalBraceUnpaired", "\\includegraphics[}]{\xE0}", "\\includegraphics[}]{\xA0}"},
+    {"EscapedBraceInName", "\\input{a\\}\xE0}\xE0", "\\input{a\\}\xE0}\xA0"},
+};
+INSTANTIATE_TEST_SUITE_P(Refs, FileNameScan, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The run's names: each reference is asked once, with its row and its name, and what they
+// give goes out in its place.
+struct Renamer final : cyrout::FileNames {
+  dos::Bytes Name(const cyrout::FileRef& ref, dos::Bytes name) override {
+    asked += std::string(ref.command) + ":" + std::string(dos::AsChars(name)) + ";";
+    return dos::AsBytes("new");
+  }
+  std::string asked;
+};
+
+TEST(FileNameScan, RunsNamesReplaceEachName) {
+  Renamer names;
+  EXPECT_EQ(Hex(Scan("\\include{\xE0}\\FRAME{f}{a}{b}{c}{d}{e}{\xE3.wmf}{g}\xE0", &names)),
+            Hex("\\include{new}\\FRAME{f}{a}{b}{c}{d}{e}{new}{g}\xA0"));
+  EXPECT_EQ(Hex(names.asked), Hex("\\include:\xE0;\\FRAME:\xE3.wmf;"));
+}
+
+}  // namespace
