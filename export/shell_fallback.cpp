@@ -77,9 +77,6 @@ constexpr std::array<bool, 256> kCommandStart = [] {
 constexpr bool IsBlank(Byte c) {
   return c == ' ' || c == '\t';
 }
-constexpr bool IsAsciiLetter(Byte c) {
-  return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
-}
 constexpr Byte Lower(Byte c) {
   return c >= 'A' && c <= 'Z' ? static_cast<Byte>(c + 32) : c;
 }
