@@ -20,6 +20,7 @@ constexpr OptionRow kOptions[] = {
     {"-h",        &Options::help,    nullptr,          {}},
     {"--version", &Options::version, nullptr,          {}},
     {"-q",        &Options::quiet,   nullptr,          {}},
+    {"--utf8",    &Options::utf8,    nullptr,          {}},
     {"-o",        nullptr,           &Options::output, "a file name"},
 };
 // clang-format on

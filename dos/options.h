@@ -14,6 +14,7 @@ struct Options {
   bool help = false;                       // --help, -h: the usage and what the arguments mean
   bool version = false;                    // --version
   bool quiet = false;                      // -q: no screen at all
+  bool utf8 = false;                       // --utf8: cyrout writes UTF-8
   std::optional<std::string_view> output;  // -o FILE, in place of the usual output; "-" is
                                            // the standard output
 };

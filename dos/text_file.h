@@ -125,14 +125,17 @@ class TextWriter final : StopHook {
 
   // Writes text with no line end: a line too long for one string goes out in pieces.
   void Write(Bytes text) { Put(text.data(), text.size()); }
-  void EndLine() { Put(kLineEnd, 2); }
+  void EndLine() { Put(kLineEnd + lf_only_, 2 - lf_only_); }
+  // Lines end in LF alone from here on, as text outside DOS does; CR LF until then.
+  void UseLfLineEnds() { lf_only_ = 1; }
 
-  // Writes line and CR LF.
+  // Writes line and its line end.
   void WriteLine(Bytes line) {
     if (used_ + line.size() + 2 < kBufferSize) {  // the common case: one copy, no drain
       std::memcpy(buf_ + used_, line.data(), line.size());
       used_ += line.size();
-      buf_[used_++] = 0x0D;
+      buf_[used_] = 0x0D;  // overwritten by the LF where lines end in LF alone
+      used_ += 1 - lf_only_;
       buf_[used_++] = 0x0A;
       return;
     }
@@ -159,6 +162,7 @@ class TextWriter final : StopHook {
   std::size_t sent_ = 0;            // the front of the buffer that a drain cut short has written
   unsigned long long written_ = 0;  // bytes the sink has taken
   bool failed_ = false;
+  std::size_t lf_only_ = 0;  // 1 where a line ends in LF alone, else 0
   Byte buf_[kBufferSize];
 };
 

@@ -11,6 +11,11 @@ using dos::Cp866;
 constexpr std::string_view kBeginDocument = "\\begin{document}";
 constexpr std::string_view kDocumentStyle = "\\documentstyle";
 constexpr std::string_view kMacroFileLine = "\\input tcilatex";
+// In UTF-8 the replaced preamble is today's LaTeX's, with the UTF-8 support; a kept
+// support line names that support's macro file.
+constexpr std::string_view kDocumentClass = "\\documentclass";
+constexpr std::string_view kUtf8Package = "\\usepackage{cyrutf8}";
+constexpr std::string_view kUtf8MacroFileLine = "\\input tcilatex-utf8";
 
 // Where the screen texts stand: column and row of the 80 x 25 screen.
 constexpr int kLeft = 20, kTitleRow = 12, kModeRow = 13, kFilesRow = 14, kCountRow = 15;
@@ -32,6 +37,8 @@ void ShowTitle(dos::Console& screen) {
 void Exporter::Run(const Params& params) {
   PendingLine.Clear();
   KeepOptions = params.keep == "y";
+  OutputForm = params.utf8 ? Form::kUtf8 : Form::kCp866;
+  if (OutputForm == Form::kUtf8) out_.UseLfLineEnds();
 
   screen_.GotoXY(kLeft, kModeRow);
   screen_.Write(Cp866(u8"Перевод"));
@@ -58,6 +65,7 @@ void Exporter::Run(const Params& params) {
     ScanPos = 1;
     DropMacroFileLine();
     SettlePendingLine();
+    NameUtf8Support();
     ScanLine();
     DeclareShellFallbacks();
     HoldOutLine();
@@ -91,9 +99,11 @@ void Exporter::ReplacePreamble(std::string_view style) {
   if (!found) in_.Rewind();
   in_.Remember(false);
   if (!found) return;
-  out_.Write(dos::AsBytes(kDocumentStyle));
+  const bool utf8 = OutputForm == Form::kUtf8;
+  out_.Write(dos::AsBytes(utf8 ? kDocumentClass : kDocumentStyle));
   out_.Write(dos::AsBytes(style));  // whole, however long
   out_.EndLine();
+  if (utf8) WriteLine(dos::AsBytes(kUtf8Package));
   WriteLine(dos::AsBytes(kBeginDocument));
 }
 
@@ -101,6 +111,18 @@ void Exporter::ReplacePreamble(std::string_view style) {
 // place, whether or not there is one.
 void Exporter::DropMacroFileLine() {
   if (!KeepOptions && InLine.HasAt(1, kMacroFileLine)) ReadNextLine();
+}
+
+// A support line that the options keep: "\input tcilatex" and what follows it, unless the
+// name goes on ("\input tcilatexold" is some other file).
+void Exporter::NameUtf8Support() {
+  if (OutputForm != Form::kUtf8 || !KeepOptions || ScanPos != 1 ||
+      !InLine.HasAt(1, kMacroFileLine))
+    return;
+  const dos::Byte next = InLine.At(kMacroFileLine.size() + 1);
+  if (IsAsciiLetter(next) || next == '-') return;
+  OutLine.Append(dos::AsBytes(kUtf8MacroFileLine));
+  ScanPos = kMacroFileLine.size() + 1;
 }
 
 }  // namespace cyrout

@@ -44,7 +44,12 @@ struct Params {
   std::string_view style;  // parameter 2: follows "\documentstyle", or "?" for no replacement
   std::string_view keep;   // parameter 3: "y" keeps the document's options
   std::string_view output = "output.tex";  // the output's name, shown as typed
+  bool utf8 = false;                       // --utf8: the output in UTF-8 with LF line ends
 };
+
+// What the output is written in: CP866 with CR LF, for DOS LaTeX, or UTF-8 with LF, for
+// today's LaTeX engines.
+enum class Form : unsigned char { kCp866, kUtf8 };
 
 // The first screen row, shown before the files are opened.
 void ShowTitle(dos::Console& screen);
@@ -75,6 +80,7 @@ class Exporter {
   std::size_t ScanPos = 1;
   long long LineNo = 0;  // wide, so that the count stays right on any input
   bool KeepOptions = false;
+  Form OutputForm = Form::kCp866;
 
  private:
   void ReplacePreamble(std::string_view style);
@@ -83,15 +89,42 @@ class Exporter {
   // file of that name, LaTeX loads the generic shell in its place.
   void DeclareShellFallbacks();
   void WriteShellFallback(dos::Bytes name, std::string_view extension, bool bare);
-  void WriteLine(dos::Bytes line) { out_.WriteLine(line); }
+  // The one place where converted lines leave: in UTF-8 a control word that a non-ASCII
+  // character follows gets a blank after it, as such a character is a letter to the
+  // engines that read UTF-8 and would run on the control word's name.
+  void WriteLine(dos::Bytes line) {
+    if (OutputForm == Form::kUtf8) {
+      WriteUtf8Line(line);
+    } else {
+      out_.WriteLine(line);
+    }
+  }
+  void WriteUtf8Line(dos::Bytes line);
+  // The kept support line "\input tcilatex" names the UTF-8 support in the UTF-8 form.
+  void NameUtf8Support();
 
-  // Pieces of ScanLine. The two it runs at nearly every byte are inline, defined beside it,
-  // so that the scan loop does not pay a call for each.
+  // Pieces of ScanLine, for an output form F (the scanner's form types): the scan is
+  // chosen once a line, so that the loop over the bytes never asks which form it writes.
+  // The two it runs at nearly every byte are inline, defined beside it, so that the scan
+  // loop does not pay a call for each.
+  template <class F>
+  void ScanLineAs();
+  template <class F>
+  inline bool ScanNameAs();
   inline void CopyPlainRun();
+  inline void CopyPlainRunUtf8();
+  // A CP866 letter (or any CP866 byte) in the output form.
+  void AppendLetter(dos::Byte cp866);
+  // Bytes that are copied, not converted: in CP866 as they are, in UTF-8 each as the
+  // CP866 output shows it.
+  void AppendVerbatim(dos::Bytes bytes);
+  // Positions of a converted line counted in characters, and back: the same numbers in
+  // CP866, where a character is a byte.
+  std::size_t CharPos(const Line& line, std::size_t pos) const;
+  std::size_t BytePos(const Line& line, std::size_t char_pos) const;
   bool ScanMarkup();
   void CopyArgument();
   void SkipButton();
-  inline bool ScanName();
   // True when the character after position last cannot continue a control word.
   bool EndsWord(std::size_t last) const;
   // True when the scan of the rest of InLine, from ScanPos, adds at most room bytes.

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   static dos::TextWriter out(output);
 
   static cyrout::Exporter exporter(screen, in, out);
-  exporter.Run({args.Param(1), style, args.Param(3), out_name});
+  exporter.Run({args.Param(1), style, args.Param(3), out_name, start.options.utf8});
   in.Close();
   out.Close();
   return 0;

@@ -1,5 +1,6 @@
-// ScanLine: SW's TCI-LaTeX line into DOS LaTeX in CP866. At each position the first rule
-// that matches appends its replacement to OutLine and moves ScanPos past what it consumed.
+// ScanLine: SW's TCI-LaTeX line into DOS LaTeX in CP866, or into LaTeX in UTF-8. At each
+// position the first rule that matches appends its replacement to OutLine and moves ScanPos
+// past what it consumed.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -8,7 +9,9 @@
 #include <utility>
 
 #include "byte_flags.h"
+#include "code_pages.h"
 #include "exporter.h"
+#include "utf8.h"
 
 namespace cyrout {
 namespace {
@@ -561,18 +564,71 @@ constexpr bool RecodedIsTheTable() {
 }
 static_assert(RecodedIsTheTable());
 
+// A character in UTF-8: its bytes and their number.
+struct Utf8Text {
+  Byte bytes[4] = {};
+  std::size_t size = 0;
+  dos::Bytes View() const { return {bytes, size}; }
+};
+// The UTF-8 text of each byte of a code page, as code_pages.h reads it.
+constexpr std::array<Utf8Text, 256> Utf8Of(char32_t (*to_unicode)(Byte)) {
+  std::array<Utf8Text, 256> t{};
+  for (unsigned c = 0; c < 256; ++c) t[c].size = dos::EncodeUtf8(to_unicode(c), t[c].bytes);
+  return t;
+}
+constexpr std::array<Utf8Text, 256> kUtf8OfCp866 = Utf8Of(dos::Cp866ToUnicode);
+constexpr std::array<Utf8Text, 256> kUtf8OfCp1251 = Utf8Of(dos::Cp1251ToUnicode);
+// The longest UTF-8 text of a byte of either page: what ScanFits reckons a byte may become.
+constexpr std::size_t kLongestUtf8 = 3;
+constexpr bool Utf8TextsFit() {
+  for (unsigned c = 0; c < 256; ++c)
+    if (kUtf8OfCp866[c].size > kLongestUtf8 || kUtf8OfCp1251[c].size > kLongestUtf8 ||
+        (c < 0x80) != (kUtf8OfCp866[c].size == 1))
+      return false;
+  return kLongestUtf8 <= kLongestForm;
+}
+static_assert(Utf8TextsFit());
+
+// The output forms, which the scan takes as a type: what a CP866 letter and what the
+// punctuation of a raw byte become. Block is true where the plain runs go through the
+// vectorised block copy of bytes; in UTF-8 a letter is two bytes.
+struct Cp866Form {
+  static constexpr bool kBlock = true;
+  static void Letter(Line& out, Byte cp866) { out.Append(cp866); }
+  static dos::Bytes Punctuation(Byte raw) { return dos::AsBytes(kForm[raw]); }
+};
+struct Utf8Form {
+  static constexpr bool kBlock = false;
+  static void Letter(Line& out, Byte cp866) { out.Append(kUtf8OfCp866[cp866].View()); }
+  // The character itself: the UTF-8 engines and their fonts have every one.
+  static dos::Bytes Punctuation(Byte raw) { return kUtf8OfCp1251[raw].View(); }
+};
+
 }  // namespace
 
 void Exporter::ScanLine() {
+  if (OutputForm == Form::kUtf8) {
+    ScanLineAs<Utf8Form>();
+  } else {
+    ScanLineAs<Cp866Form>();
+  }
+}
+
+template <class F>
+void Exporter::ScanLineAs() {
   while (ScanPos <= InLine.Length()) {
     const Byte c = InLine.Data()[ScanPos - 1];
     switch (kLead[c]) {
       case kPlain:
-        CopyPlainRun();
+        if constexpr (F::kBlock) {
+          CopyPlainRun();
+        } else {
+          CopyPlainRunUtf8();
+        }
         break;
       case kLigature:
         if (InLine.At(ScanPos + 1) == kLigatureMark) {
-          OutLine.Append(kLigatures[c == '!'].letter);
+          F::Letter(OutLine, kLigatures[c == '!'].letter);
           ScanPos += 2;
         } else {
           OutLine.Append(c);
@@ -580,13 +636,41 @@ void Exporter::ScanLine() {
         }
         break;
       case kEscape:
-        if (ScanName()) return;
+        if (ScanNameAs<F>()) return;
         break;
       case kPunctuationLead:
-        OutLine.Append(dos::AsBytes(kForm[c]));
+        OutLine.Append(F::Punctuation(c));
         ScanPos += 1;
         break;
     }
+  }
+}
+
+void Exporter::AppendLetter(Byte cp866) {
+  if (OutputForm == Form::kUtf8) {
+    Utf8Form::Letter(OutLine, cp866);
+  } else {
+    Cp866Form::Letter(OutLine, cp866);
+  }
+}
+
+void Exporter::AppendVerbatim(dos::Bytes bytes) {
+  if (OutputForm != Form::kUtf8) {
+    OutLine.Append(bytes);
+    return;
+  }
+  for (Byte b : bytes) OutLine.Append(kUtf8OfCp866[b].View());
+}
+
+// In UTF-8 a run of plain bytes goes a byte at a time: each letter is two bytes, and the
+// ASCII between them one.
+void Exporter::CopyPlainRunUtf8() {
+  const std::size_t len = InLine.Length();
+  const Byte* p = InLine.Data();
+  for (; ScanPos <= len; ++ScanPos) {
+    const Byte c = p[ScanPos - 1];
+    if (kLead[c] != kPlain) return;
+    Utf8Form::Letter(OutLine, kByteTable[c]);
   }
 }
 
@@ -670,14 +754,15 @@ bool Exporter::ScanMarkup() {
 
 // At a backslash: SW's markup, the name rules, then the end-of-line letters, then the
 // backslash alone. Gives true when an end-of-line letter has ended the scan of the line.
-bool Exporter::ScanName() {
+template <class F>
+bool Exporter::ScanNameAs() {
   const std::size_t at = ScanPos + 1;  // the name position
   const std::size_t len = InLine.Length();
   const std::uint32_t probe = ProbeAt(InLine, at);
   const Byte first = probe & 0xFF;
   const Byte decision = kAtBackslash[probe & 0xFFFF];
   if (decision >= kFirstLetter) {
-    OutLine.Append(decision);
+    F::Letter(OutLine, decision);
     ScanPos = at + 2;
     return false;
   }
@@ -691,14 +776,14 @@ bool Exporter::ScanName() {
     if ((terms.unless_kept && KeepOptions) || (terms.not_at_end && last == len) ||
         (terms.whole_word && !EndsWord(last)))
       continue;
-    for (char c : r.out) OutLine.Append(static_cast<Byte>(c));
+    for (char c : r.out) F::Letter(OutLine, static_cast<Byte>(c));
     if (r.kind == Kind::kEndPercent && last == len) OutLine.Append('%');
     ScanPos = last + 1;
     return false;
   }
   // The end-of-line letters: a bare \o or \O ends the line, so it joins the next one.
   if (at == len && (first == 'o' || first == 'O')) {
-    OutLine.Append(first == 'o' ? 0xE8 : 0x98);  // ш Ш
+    F::Letter(OutLine, first == 'o' ? 0xE8 : 0x98);  // ш Ш
     OutLine.Append('%');
     ScanPos = at;
     return true;
@@ -713,13 +798,21 @@ bool Exporter::EndsWord(std::size_t last) const {
   return !IsAsciiLetter(InLine.At(last + 1));
 }
 
-// Only punctuation makes the scan write more than it reads: most lines are short enough
-// that their bytes need no count.
+// Only punctuation makes the scan write more than it reads in CP866: most lines are short
+// enough that their bytes need no count. In UTF-8 a byte of 0x80 or above becomes at most
+// kLongestUtf8 bytes, a name rule no more than it consumes, but for the end-of-line letter,
+// whose "%" takes the place of the line end.
 bool Exporter::ScanFits(std::size_t room) const {
   const std::size_t len = InLine.Length();
   const std::size_t rest = len + 1 - ScanPos;
   if (rest * kLongestForm <= room) return true;
   std::size_t grown = rest;
+  if (OutputForm == Form::kUtf8) {
+    grown += 1;
+    for (std::size_t p = ScanPos; p <= len && grown <= room; ++p)
+      if (InLine.Data()[p - 1] >= 0x80) grown += kLongestUtf8 - 1;
+    return grown <= room;
+  }
   for (std::size_t p = ScanPos; p <= len && grown <= room; ++p)
     if (std::string_view form = kForm[InLine.Data()[p - 1]]; !form.empty())
       grown += form.size() - 1;
@@ -736,7 +829,7 @@ void Exporter::CopyArgument() {
     if (ScanPos <= len) {
       std::size_t close = InLine.Find('}', ScanPos);
       std::size_t last = close ? close : len;
-      OutLine.Append(InLine.Piece(ScanPos, last - ScanPos + 1));
+      AppendVerbatim(InLine.Piece(ScanPos, last - ScanPos + 1));
       ScanPos = last + 1;
       closed = close != 0;
       if (closed && ScanPos <= len) return;
