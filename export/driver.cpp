@@ -116,8 +116,7 @@ void Exporter::DropMacroFileLine() {
 // A support line that the options keep: "\input tcilatex" and what follows it, unless the
 // name goes on ("\input tcilatexold" is some other file).
 void Exporter::NameUtf8Support() {
-  if (OutputForm != Form::kUtf8 || !KeepOptions || ScanPos != 1 ||
-      !InLine.HasAt(1, kMacroFileLine))
+  if (OutputForm != Form::kUtf8 || !KeepOptions || ScanPos != 1 || !InLine.HasAt(1, kMacroFileLine))
     return;
   const dos::Byte next = InLine.At(kMacroFileLine.size() + 1);
   if (IsAsciiLetter(next) || next == '-') return;

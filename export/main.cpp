@@ -1,7 +1,7 @@
 // cyrout: turns a TCI-LaTeX file saved by SW into output.tex for DOS LaTeX, its Cyrillic
 // letters in CP866, SW's markup removed or rewritten, its lines joined and re-wrapped.
 //
-//   cyrout [-q] [-o output] file [style | ?] [y]
+//   cyrout [-q] [--utf8] [-o output] file [style | ?] [y]
 #include <optional>
 #include <string>
 

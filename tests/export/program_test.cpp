@@ -185,7 +185,7 @@ TEST(CyroutProgram, SelfOverwriteFromStandardInput) {
 // The command line: options before the file, parameter 2's forms, and the usages. Each row
 // runs in a directory that holds doc.tex (kInput) and an old output.tex, and names every
 // file that the run leaves there besides doc.tex.
-const std::string kUsage = "usage: cyrout [-q] [-o output] file [style | ?] [y]\n";
+const std::string kUsage = "usage: cyrout [-q] [--utf8] [-o output] file [style | ?] [y]\n";
 const std::string kOld = "an old output";
 // kInput converted with its preamble kept, as "?" does.
 const std::string kKept =
@@ -255,6 +255,29 @@ const CommandCase kCommandCases[] = {
      "",
      "",
      {{"output.tex", kOld}, {"p.tex", kKeptOptions}}},
+    // --utf8 among the other options, and as a file's name where such a file exists.
+    {"Utf8Output",
+     {"-q", "--utf8", "-o", "p.tex", "doc.tex", "{article}"},
+     0,
+     "",
+     "",
+     {{"output.tex", kOld},
+      {"p.tex",
+       "\\documentclass{article}\n\\usepackage{cyrutf8}\n\\begin{document}\n\n"
+       "Привет, ачюЧЮx\n"}}},
+    {"Utf8OutputKeptSupportLine",
+     {"--utf8", "-q", "doc.tex", "?", "y"},
+     0,
+     "",
+     "",
+     {{"output.tex", "\n\\input tcilatex-utf8\n\\begin{document}\nПривет, ачюЧЮx\n"}}},
+    {"Utf8IsAFileWhereOneExists",
+     {"-q", "--utf8", "?"},
+     0,
+     "",
+     "",
+     {{"output.tex", "\r\nx\r\n"}, {"--utf8", "x\r\n"}},
+     [](const TempDir& d) { WriteFile(d / "--utf8", "x\r\n"); }},
     // -o -: the output on standard output, byte for byte, and no file.
     {"StandardOutput", {"-o", "-", "doc.tex", "{article}"}, 0, kOutput, "", {{"output.tex", kOld}}},
     {"StandardOutputQuiet",

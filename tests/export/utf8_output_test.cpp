@@ -100,8 +100,7 @@ const DocCase kDocs[] = {
     {"SupportLineDroppedWithoutY", kDoc, "?", "",
      "\n\\documentclass{article}\n\\begin{document}\nПривет\n\\end{document}\n"},
     // "\bf%" joined with a Russian word: the blank goes in where the line is written.
-    {"JoinedLineGetsTheBlank", "\\bf%\r\n\xF2\xE5\xEA\xF1\xF2\r\n", "?", "",
-     "\n\\bf текст\n"},
+    {"JoinedLineGetsTheBlank", "\\bf%\r\n\xF2\xE5\xEA\xF1\xF2\r\n", "?", "", "\n\\bf текст\n"},
     {"JoinedAsciiLetterBlankOnce", "\\bf%\r\nr\r\n", "?", "", "\n\\bf r\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Documents, Utf8DocumentTest, ::testing::ValuesIn(kDocs),
@@ -140,11 +139,13 @@ std::string Cp866AsUtf8(const std::string& cp866) {
 // Inputs of SW's forms and markup without punctuation, in lines of every length around the
 // wrap and join bounds: the UTF-8 form is the CP866 output read as CP866.
 TEST(Utf8OutputProperty, IsTheCp866OutputReadAsCp866) {
-  const std::string pieces[] = {
-      "\xCC",  "\xEE", "\xF1",  "\xFF", "\xA8",    "\xB8",   "\x7F", "a",      "Z",    " ",
-      " ",     " ",    "%",     "\\",   "\\bf",    "\\hfill", "?`",  "!`",     "\\aa ", "\\o",
-      "\\o ",  "{",    "}",     "\\c",  " c",      "\\'\\i", "\\~n", "\\\\",   "$",    "\\QTR{userB}{",
-      "\xD7x", "\\ss", "\\Eth", "\\it", "\\yen\\", "\r\n",   "\r\n", "\\dint", "7",    "\\text{ }"};
+  const std::string pieces[] = {"\xCC",  "\xEE",   "\xF1",  "\xFF",     "\xA8",    "\xB8",
+                                "\x7F",  "a",      "Z",     " ",        " ",       " ",
+                                "%",     "\\",     "\\bf",  "\\hfill",  "?`",      "!`",
+                                "\\aa ", "\\o",    "\\o ",  "{",        "}",       "\\c",
+                                " c",    "\\'\\i", "\\~n",  "\\\\",     "$",       "\\QTR{userB}{",
+                                "\xD7x", "\\ss",   "\\Eth", "\\it",     "\\yen\\", "\r\n",
+                                "\r\n",  "\\dint", "7",     "\\text{ }"};
   std::mt19937 rng(18);
   for (int round = 0; round < 3000; ++round) {
     std::string input;
