@@ -2,6 +2,7 @@
 // scanner share. One Exporter is one run: a fixed set of variables, nothing allocated.
 #pragma once
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -20,6 +21,10 @@ inline constexpr std::size_t kLineSize = 65535;
 // byte of a converted line is ever lost.
 inline constexpr std::size_t kLongestForm = 37;
 using Line = dos::ShortString<kLineSize * kLongestForm>;
+// The longest text written for a character of a UTF-8 input that SW's codes lack: its
+// LaTeX form in the CP866 output (utf8_reading.cpp).
+inline constexpr std::size_t kLongestForeign = 20;
+static_assert(kLongestForeign <= kLongestForm);
 // The input line: where the reader has it, with bytes to spare after its end.
 using InputLine = dos::LineView<kLineSize>;
 
@@ -39,12 +44,17 @@ bool EndsInControlWord(const Text& line, std::size_t end) {
   return backslashes % 2 == 1;
 }
 
+// How the input's bytes are read: as SW's 8-bit codes, as UTF-8, or as a look over the
+// whole input shows (UTF-8 where it is well-formed and holds a character outside ASCII).
+enum class Reading : unsigned char { kGuess, kUtf8, kEightBit };
+
 struct Params {
   std::string_view input;  // parameter 1, shown as typed
   std::string_view style;  // parameter 2: follows "\documentstyle", or "?" for no replacement
   std::string_view keep;   // parameter 3: "y" keeps the document's options
   std::string_view output = "output.tex";  // the output's name, shown as typed
   bool utf8 = false;                       // --utf8: the output in UTF-8 with LF line ends
+  Reading reading = Reading::kGuess;
 };
 
 // What the output is written in: CP866 with CR LF, for DOS LaTeX, or UTF-8 with LF, for
@@ -81,9 +91,22 @@ class Exporter {
   long long LineNo = 0;  // wide, so that the count stays right on any input
   bool KeepOptions = false;
   Form OutputForm = Form::kCp866;
+  bool Utf8Input = false;  // the input is read as UTF-8 (utf8_reading.cpp)
+  long long StandIns = 0;  // characters that the output form has no way to write, as "?"
 
  private:
-  void ReplacePreamble(std::string_view style);
+  // The one look ahead over the input, which goes back to its start afterwards: the
+  // reading, where it is to be guessed, and the line that begins the document, where the
+  // preamble is to be replaced. Gives the number of lines up to and including that line,
+  // or 0 where there is none or none was looked for.
+  long long LookAhead(Reading reading, bool find_document);
+  void ReplacePreamble(std::string_view style, long long document_line);
+  void ShowReading();
+  // The line just read, taken as UTF-8: in place, each character that SW's codes have as
+  // its byte, each other one as kForeignMark with the character kept aside.
+  void ReadAsUtf8();
+  // The character kept aside for the mark at position pos of InLine, in the output form.
+  void AppendForeign(std::size_t pos);
   void DropMacroFileLine();
   // In a kept preamble, a line before each line that names an SW shell: where TeX finds no
   // file of that name, LaTeX loads the generic shell in its place.
@@ -107,17 +130,19 @@ class Exporter {
   // chosen once a line, so that the loop over the bytes never asks which form it writes.
   // The two it runs at nearly every byte are inline, defined beside it, so that the scan
   // loop does not pay a call for each.
-  template <class F>
+  template <class F, bool kForeign>
   void ScanLineAs();
   template <class F>
   inline bool ScanNameAs();
   inline void CopyPlainRun();
-  inline void CopyPlainRunUtf8();
+  template <class F, bool kForeign>
+  inline void CopyPlainRunBytes();
   // A CP866 letter (or any CP866 byte) in the output form.
   void AppendLetter(dos::Byte cp866);
-  // Bytes that are copied, not converted: in CP866 as they are, in UTF-8 each as the
-  // CP866 output shows it.
-  void AppendVerbatim(dos::Bytes bytes);
+  // The n bytes of InLine at pos, copied, not converted: in CP866 as they are, in UTF-8
+  // each as the CP866 output shows it; a character of a UTF-8 input that SW's codes lack
+  // as itself.
+  void AppendVerbatim(std::size_t pos, std::size_t n);
   // Positions of a converted line counted in characters, and back: the same numbers in
   // CP866, where a character is a byte.
   std::size_t CharPos(const Line& line, std::size_t pos) const;
@@ -139,6 +164,15 @@ class Exporter {
   dos::TextReader& in_;
   dos::TextWriter& out_;
   bool past_preamble_ = false;  // a line with "\begin{document}" has been read
+  bool at_input_start_ = true;  // no line has been read yet: a BOM may stand first
+  // The characters of a UTF-8 line that SW's codes lack, in their order on the line, and
+  // how many of them stand before position foreign_pos_.
+  std::array<char32_t, kLineSize> foreign_{};
+  std::size_t foreign_count_ = 0, foreign_pos_ = 1, foreign_before_ = 0;
 };
+
+// Stands in InLine for a character that SW's codes lack, in a UTF-8 input only: a NUL
+// of the input is such a character as well.
+inline constexpr dos::Byte kForeignMark = 0x00;
 
 }  // namespace cyrout

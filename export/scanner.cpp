@@ -606,24 +606,25 @@ struct Utf8Form {
 
 }  // namespace
 
+// The form and the reading are settled once a line: each pair has a scan of its own.
 void Exporter::ScanLine() {
   if (OutputForm == Form::kUtf8) {
-    ScanLineAs<Utf8Form>();
+    Utf8Input ? ScanLineAs<Utf8Form, true>() : ScanLineAs<Utf8Form, false>();
   } else {
-    ScanLineAs<Cp866Form>();
+    Utf8Input ? ScanLineAs<Cp866Form, true>() : ScanLineAs<Cp866Form, false>();
   }
 }
 
-template <class F>
+template <class F, bool kForeign>
 void Exporter::ScanLineAs() {
   while (ScanPos <= InLine.Length()) {
     const Byte c = InLine.Data()[ScanPos - 1];
     switch (kLead[c]) {
       case kPlain:
-        if constexpr (F::kBlock) {
+        if constexpr (F::kBlock && !kForeign) {
           CopyPlainRun();
         } else {
-          CopyPlainRunUtf8();
+          CopyPlainRunBytes<F, kForeign>();
         }
         break;
       case kLigature:
@@ -654,23 +655,37 @@ void Exporter::AppendLetter(Byte cp866) {
   }
 }
 
-void Exporter::AppendVerbatim(dos::Bytes bytes) {
-  if (OutputForm != Form::kUtf8) {
+void Exporter::AppendVerbatim(std::size_t pos, std::size_t n) {
+  const dos::Bytes bytes = InLine.Piece(pos, n);
+  if (OutputForm != Form::kUtf8 && !Utf8Input) {
     OutLine.Append(bytes);
     return;
   }
-  for (Byte b : bytes) OutLine.Append(kUtf8OfCp866[b].View());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (Utf8Input && bytes[i] == kForeignMark) {
+      AppendForeign(pos + i);
+    } else if (OutputForm == Form::kUtf8) {
+      OutLine.Append(kUtf8OfCp866[bytes[i]].View());
+    } else {
+      OutLine.Append(bytes[i]);
+    }
+  }
 }
 
-// In UTF-8 a run of plain bytes goes a byte at a time: each letter is two bytes, and the
-// ASCII between them one.
-void Exporter::CopyPlainRunUtf8() {
+// A run of plain bytes a byte at a time: in UTF-8 each letter is two bytes and the ASCII
+// between them one; in a UTF-8 input a mark stands for a character kept aside.
+template <class F, bool kForeign>
+void Exporter::CopyPlainRunBytes() {
   const std::size_t len = InLine.Length();
   const Byte* p = InLine.Data();
   for (; ScanPos <= len; ++ScanPos) {
     const Byte c = p[ScanPos - 1];
     if (kLead[c] != kPlain) return;
-    Utf8Form::Letter(OutLine, kByteTable[c]);
+    if (kForeign && c == kForeignMark) {
+      AppendForeign(ScanPos);
+    } else {
+      F::Letter(OutLine, kByteTable[c]);
+    }
   }
 }
 
@@ -807,10 +822,18 @@ bool Exporter::ScanFits(std::size_t room) const {
   const std::size_t rest = len + 1 - ScanPos;
   if (rest * kLongestForm <= room) return true;
   std::size_t grown = rest;
-  if (OutputForm == Form::kUtf8) {
+  if (OutputForm == Form::kUtf8 || Utf8Input) {
     grown += 1;
-    for (std::size_t p = ScanPos; p <= len && grown <= room; ++p)
-      if (InLine.Data()[p - 1] >= 0x80) grown += kLongestUtf8 - 1;
+    for (std::size_t p = ScanPos; p <= len && grown <= room; ++p) {
+      const Byte c = InLine.Data()[p - 1];
+      if (Utf8Input && c == kForeignMark) {
+        grown += kLongestForeign - 1;
+      } else if (OutputForm == Form::kUtf8) {
+        grown += c >= 0x80 ? kLongestUtf8 - 1 : 0;
+      } else {
+        grown += kForm[c].empty() ? 0 : kForm[c].size() - 1;
+      }
+    }
     return grown <= room;
   }
   for (std::size_t p = ScanPos; p <= len && grown <= room; ++p)
@@ -829,7 +852,7 @@ void Exporter::CopyArgument() {
     if (ScanPos <= len) {
       std::size_t close = InLine.Find('}', ScanPos);
       std::size_t last = close ? close : len;
-      AppendVerbatim(InLine.Piece(ScanPos, last - ScanPos + 1));
+      AppendVerbatim(ScanPos, last - ScanPos + 1);
       ScanPos = last + 1;
       closed = close != 0;
       if (closed && ScanPos <= len) return;

@@ -14,9 +14,12 @@ namespace {
 
 using testing_util::Hex;
 
+// SW's 8-bit codes, read as such: a pair of them may well be a UTF-8 character too.
+constexpr cyrout::Reading k8Bit = cyrout::Reading::kEightBit;
+
 std::string Utf8Run(const std::string& input, const std::string& style = "?",
                     const std::string& keep = "") {
-  return Convert(input, style, keep, "doc.tex", true)->Written();
+  return Convert(input, style, keep, "doc.tex", true, k8Bit)->Written();
 }
 
 // A line as its own document, without a preamble to replace: the output is the empty first
@@ -152,8 +155,8 @@ TEST(Utf8OutputProperty, IsTheCp866OutputReadAsCp866) {
     const std::size_t n = rng() % 120;
     for (std::size_t i = 0; i < n; ++i) input += pieces[rng() % std::size(pieces)];
     for (const char* keep : {"", "y"}) {
-      const std::string cp866 = Convert(input, "?", keep)->Written();
-      const std::string utf8 = Convert(input, "?", keep, "doc.tex", true)->Written();
+      const std::string cp866 = Convert(input, "?", keep, "doc.tex", false, k8Bit)->Written();
+      const std::string utf8 = Convert(input, "?", keep, "doc.tex", true, k8Bit)->Written();
       ASSERT_EQ(Hex(utf8), Hex(Cp866AsUtf8(cp866))) << "input: " << Hex(input);
     }
   }
