@@ -228,7 +228,8 @@ void Exporter::ReadAsUtf8() {
 
 void Exporter::AppendForeign(std::size_t pos) {
   if (pos < foreign_pos_) foreign_pos_ = 1, foreign_before_ = 0;
-  for (; foreign_pos_ < pos; ++foreign_pos_) foreign_before_ += InLine.At(foreign_pos_) == kForeignMark;
+  for (; foreign_pos_ < pos; ++foreign_pos_)
+    foreign_before_ += InLine.At(foreign_pos_) == kForeignMark;
   const char32_t cp = foreign_before_ < foreign_count_ ? foreign_[foreign_before_] : kReplacement;
   if (cp == kReplacement) ++StandIns;
   if (OutputForm == Form::kUtf8) {
