@@ -40,7 +40,8 @@ TEST_P(ReadingTest, TakesTheReadingAndShowsIt) {
 
 const DetectCase kDetect[] = {
     {"AsciiOnlyIsEightBit", "a\\'e\r\n", Reading::kGuess, "CP1251", "\r\na\xA9\r\n"},
-    {"Utf8Letters", "\xD0\x9F\xD1\x80\xD0\xB8\r\n", Reading::kGuess, "UTF-8", "\r\n\x8F\xE0\xA8\r\n"},
+    {"Utf8Letters", "\xD0\x9F\xD1\x80\xD0\xB8\r\n", Reading::kGuess, "UTF-8",
+     "\r\n\x8F\xE0\xA8\r\n"},
     // "Р°" in CP1251 (a valid pair), and a Russian word that no UTF-8 text holds: 8-bit
     // throughout.
     {"Cp1251WithAValidPair", "\xD0\xB0\r\n\xEC\xE8\xF0\r\n", Reading::kGuess, "CP1251",
