@@ -39,6 +39,7 @@ class DiskFile final : public ByteSource, public ByteSink {
   // which is read first after Rewind, before the rest of the input.
   int Remember(bool on) override;
   int Rewind() override;
+  bool Interactive() const override;
 
  private:
   // The platform's handles: descriptors here, a HANDLE's bits on Windows.

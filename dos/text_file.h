@@ -31,6 +31,9 @@ class ByteSource {
   // at all keeps the defaults.
   virtual int Remember(bool) { return 0; }
   virtual int Rewind() { return -1; }
+  // True for a terminal: what is read there is typed as the program goes, and a look over
+  // the whole of it would wait for the end of the typing.
+  virtual bool Interactive() const { return false; }
   // The name that an error line gives; empty for the standard input.
   virtual std::string_view Name() const { return {}; }
 
@@ -86,6 +89,7 @@ class TextReader final {
   // (false) lets what was kept for that go.
   void Remember(bool on);
   void Rewind();
+  bool Interactive() const { return source_.Interactive(); }
 
   void Close();
 

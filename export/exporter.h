@@ -139,10 +139,16 @@ class Exporter {
   inline void CopyPlainRunBytes();
   // A CP866 letter (or any CP866 byte) in the output form.
   void AppendLetter(dos::Byte cp866);
-  // The n bytes of InLine at pos, copied, not converted: in CP866 as they are, in UTF-8
-  // each as the CP866 output shows it; a character of a UTF-8 input that SW's codes lack
-  // as itself.
-  void AppendVerbatim(std::size_t pos, std::size_t n);
+  // The n bytes of InLine at pos, copied, not converted, as shown says: every verbatim
+  // copy of the scanner goes through here. kAsCp866 (the QTR{userB} argument): in CP866
+  // the bytes as they are, in UTF-8 each as the CP866 output shows it. kAsCp1251 (a file's
+  // name): the characters that the bytes are in SW's codes, the name the file has on the
+  // user's disk, in UTF-8 output and for a UTF-8 input; SW's bytes as they are otherwise.
+  // A character of a UTF-8 input that SW's codes lack is copied as itself.
+  enum class Shown : unsigned char { kAsCp866, kAsCp1251 };
+  void AppendVerbatim(std::size_t pos, std::size_t n, Shown shown = Shown::kAsCp866);
+  // The character kept aside for the mark at position pos of InLine.
+  char32_t ForeignAt(std::size_t pos);
   // Positions of a converted line counted in characters, and back: the same numbers in
   // CP866, where a character is a byte.
   std::size_t CharPos(const Line& line, std::size_t pos) const;

@@ -655,17 +655,24 @@ void Exporter::AppendLetter(Byte cp866) {
   }
 }
 
-void Exporter::AppendVerbatim(std::size_t pos, std::size_t n) {
+void Exporter::AppendVerbatim(std::size_t pos, std::size_t n, Shown shown) {
   const dos::Bytes bytes = InLine.Piece(pos, n);
-  if (OutputForm != Form::kUtf8 && !Utf8Input) {
+  const bool as_characters = OutputForm == Form::kUtf8 || (Utf8Input && shown == Shown::kAsCp1251);
+  if (!as_characters && !Utf8Input) {
     OutLine.Append(bytes);
     return;
   }
+  const auto& shown_as = shown == Shown::kAsCp1251 ? kUtf8OfCp1251 : kUtf8OfCp866;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (Utf8Input && bytes[i] == kForeignMark) {
-      AppendForeign(pos + i);
-    } else if (OutputForm == Form::kUtf8) {
-      OutLine.Append(kUtf8OfCp866[bytes[i]].View());
+      if (shown == Shown::kAsCp1251) {
+        Byte utf8[4];
+        OutLine.Append(dos::Bytes(utf8, dos::EncodeUtf8(ForeignAt(pos + i), utf8)));
+      } else {
+        AppendForeign(pos + i);
+      }
+    } else if (as_characters) {
+      OutLine.Append(shown_as[bytes[i]].View());
     } else {
       OutLine.Append(bytes[i]);
     }

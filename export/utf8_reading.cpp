@@ -168,8 +168,10 @@ std::string_view LatexFormOf(char32_t cp) {
 
 }  // namespace
 
+// Typed text is not guessed at: it is read in SW's codes, as it always was, and converted
+// as it comes.
 long long Exporter::LookAhead(Reading reading, bool find_document) {
-  const bool guess = reading == Reading::kGuess;
+  const bool guess = reading == Reading::kGuess && !in_.Interactive();
   Utf8Input = reading == Reading::kUtf8;
   if (!guess && !find_document) return 0;
   in_.Remember(true);
@@ -226,11 +228,18 @@ void Exporter::ReadAsUtf8() {
   InLine.Shorten(out);
 }
 
-void Exporter::AppendForeign(std::size_t pos) {
+// The marks before pos are counted on from the last position asked for: the scan asks in
+// the order of the line, and a deletion ahead of it (a button's brace) moves no mark that
+// it has passed.
+char32_t Exporter::ForeignAt(std::size_t pos) {
   if (pos < foreign_pos_) foreign_pos_ = 1, foreign_before_ = 0;
   for (; foreign_pos_ < pos; ++foreign_pos_)
     foreign_before_ += InLine.At(foreign_pos_) == kForeignMark;
-  const char32_t cp = foreign_before_ < foreign_count_ ? foreign_[foreign_before_] : kReplacement;
+  return foreign_before_ < foreign_count_ ? foreign_[foreign_before_] : kReplacement;
+}
+
+void Exporter::AppendForeign(std::size_t pos) {
+  const char32_t cp = ForeignAt(pos);
   if (cp == kReplacement) ++StandIns;
   if (OutputForm == Form::kUtf8) {
     Byte bytes[4];
