@@ -100,6 +100,37 @@ TEST(CyroutProgram, ChapterWithoutDocumentStartKeepsItsText) {
   }
 }
 
+// A UTF-8 paper of several reads' worth, from a file and from a pipe, with and without a
+// document start: one look decides the reading and finds the start, the input goes back
+// once, and the CP866 output is that of the same paper in SW's codes. The one character
+// outside SW's codes and CP866 stands last, so that the look reads to the end.
+TEST(CyroutProgram, ReadsAUtf8PaperFromAFileAndAPipe) {
+  std::string chapter = "\\input tcilatex\r\n", want = "\r\n";
+  for (int i = 0; i < 20000; ++i) {
+    const std::string line = "line " + std::to_string(i) + " ";
+    chapter += line + "\xD0\xBF\xD1\x80\xD0\xB8\r\n";  // при
+    want += line + "\xAF\xE0\xA8\r\n";
+  }
+  chapter += "\xC3\xA9\r\n", want += "\\'e\r\n";  // é
+  const std::string with_start = "\\documentclass{article}\r\n\\begin{document}\r\n" + chapter;
+  const std::string started = "\\documentstyle{book}\r\n\\begin{document}\r\n" + want;
+  for (const auto& [input, output] : {std::pair{chapter, want}, std::pair{with_start, started}}) {
+    TempDir dir;
+    WriteFile(dir / "ch.tex", input);
+    auto file = RunProgram(kCyrout, {"-q", "ch.tex", "{book}"}, dir.path());
+    EXPECT_EQ(file.exit_code, 0);
+    EXPECT_TRUE(ReadFile(dir / "output.tex") == output) << "from a file";
+    fs::remove(dir / "output.tex");
+
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::thread writer([&] { WriteFile(dir / "pipe", input); });
+    auto piped = RunProgram(kCyrout, {"-q", "", "{book}"}, dir.path(), (dir / "pipe").string());
+    writer.join();
+    EXPECT_EQ(piped.exit_code, 0);
+    EXPECT_TRUE(ReadFile(dir / "output.tex") == output) << "from a pipe";
+  }
+}
+
 TEST(CyroutProgram, UsesLongFileNamesWhole) {
   TempDir dir;
   std::string name = std::string(120, 'n') + ".tex";
