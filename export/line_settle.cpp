@@ -1,6 +1,8 @@
 // What becomes of the previous converted line once the next input line is known: a
 // cedilla that SW split over two lines is mended, a line that ends in "%" is joined with
 // the next, and any other line is written, broken in two when it is long.
+#include <cstring>
+
 #include "exporter.h"
 
 namespace cyrout {
@@ -146,8 +148,9 @@ void Exporter::WriteUtf8Line(dos::Bytes line) {
   std::size_t written = 0;
   for (std::size_t i = 0; i < line.size();) {
     if (line[i] != kBackslash) {
-      ++i;
-      continue;
+      const void* next = std::memchr(line.data() + i, kBackslash, line.size() - i);
+      if (!next) break;
+      i = static_cast<std::size_t>(static_cast<const dos::Byte*>(next) - line.data());
     }
     std::size_t run = 0;
     while (i + run < line.size() && line[i + run] == kBackslash) ++run;

@@ -685,6 +685,23 @@ template <class F, bool kForeign>
 void Exporter::CopyPlainRunBytes() {
   const std::size_t len = InLine.Length();
   const Byte* p = InLine.Data();
+  // Where OutLine has room for the rest of the line at its longest, and a byte to spare,
+  // each letter goes in place as four bytes, of which its own count.
+  if constexpr (!kForeign && !F::kBlock) {
+    if (OutLine.Room() > (len + 1 - ScanPos) * kLongestUtf8) {
+      Byte* const start = OutLine.End();
+      Byte* out = start;
+      for (; ScanPos <= len; ++ScanPos) {
+        const Byte c = p[ScanPos - 1];
+        if (kLead[c] != kPlain) break;
+        const Utf8Text& t = kUtf8OfCp866[kByteTable[c]];
+        std::memcpy(out, t.bytes, 4);
+        out += t.size;
+      }
+      OutLine.Grow(static_cast<std::size_t>(out - start));
+      return;
+    }
+  }
   for (; ScanPos <= len; ++ScanPos) {
     const Byte c = p[ScanPos - 1];
     if (kLead[c] != kPlain) return;
