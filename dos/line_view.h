@@ -62,6 +62,10 @@ class LineView {
     const void* hit = std::memchr(data_ + from - 1, c, len_ - from + 1);
     return hit ? static_cast<std::size_t>(static_cast<const Byte*>(hit) - data_) + 1 : 0;
   }
+  // The line's bytes for a rewrite in place that leaves it no longer; Shorten(n) then
+  // keeps the first n (of a line that is not narrowed).
+  Byte* Writable() { return data_; }
+  void Shorten(std::size_t n) { len_ = full_ = std::min(n, len_); }
   // Removes n bytes starting at 1-based pos (as many as the view holds), in place; the
   // bytes past a narrowed view move up with the rest.
   void Delete(std::size_t pos, std::size_t n) {

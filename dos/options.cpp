@@ -24,6 +24,7 @@ constexpr OptionRow kOptions[] = {
     // a code page's name: each program's own code page, the one it read before UTF-8.
     {"--from-utf8", &Options::from_utf8, nullptr,          {}},
     {"--from-8bit", &Options::from_8bit, nullptr,          {}},
+    {"--utf8",      &Options::utf8,      nullptr,          {}},
     {"-o",          nullptr,             &Options::output, "a file name"},
     {"--book",      nullptr,             &Options::book,   "a folder"},
 };

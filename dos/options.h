@@ -16,6 +16,7 @@ struct Options {
   bool quiet = false;                      // -q: no screen at all
   bool from_utf8 = false;                  // --from-utf8: read the input as UTF-8
   bool from_8bit = false;                  // --from-8bit: read it in the program's code page
+  bool utf8 = false;                       // --utf8: cyrout writes UTF-8
   std::optional<std::string_view> output;  // -o FILE, in place of the usual output; "-" is
                                            // the standard output
   std::optional<std::string_view> book;    // --book DIR: the file and all it pulls in, into

@@ -35,6 +35,9 @@ class ByteSource {
   // For a terminal, whether what is typed there is UTF-8, as its locale says; nothing for
   // any other source, whose bytes tell it.
   virtual std::optional<bool> TypedAsUtf8() const { return std::nullopt; }
+  // True for a terminal: what is read there is typed as the program goes, and a look over
+  // the whole of it would wait for the end of the typing.
+  virtual bool Interactive() const { return false; }
   // The name that an error line gives; empty for the standard input.
   virtual std::string_view Name() const { return {}; }
 
@@ -93,6 +96,7 @@ class TextReader final {
   void Remember(bool on);
   void Rewind();
   std::optional<bool> TypedAsUtf8() const { return source_.TypedAsUtf8(); }
+  bool Interactive() const { return source_.Interactive(); }
 
   void Close();
 
@@ -133,14 +137,17 @@ class TextWriter final : StopHook {
 
   // Writes text with no line end: a line too long for one string goes out in pieces.
   void Write(Bytes text) { Put(text.data(), text.size()); }
-  void EndLine() { Put(kLineEnd, 2); }
+  void EndLine() { Put(kLineEnd + lf_only_, 2 - lf_only_); }
+  // Lines end in LF alone from here on, as text outside DOS does; CR LF until then.
+  void UseLfLineEnds() { lf_only_ = 1; }
 
-  // Writes line and CR LF.
+  // Writes line and its line end.
   void WriteLine(Bytes line) {
     if (used_ + line.size() + 2 < kBufferSize) {  // the common case: one copy, no drain
       std::memcpy(buf_ + used_, line.data(), line.size());
       used_ += line.size();
-      buf_[used_++] = 0x0D;
+      buf_[used_] = 0x0D;  // overwritten by the LF where lines end in LF alone
+      used_ += 1 - lf_only_;
       buf_[used_++] = 0x0A;
       return;
     }
@@ -167,6 +174,7 @@ class TextWriter final : StopHook {
   std::size_t sent_ = 0;            // the front of the buffer that a drain cut short has written
   unsigned long long written_ = 0;  // bytes the sink has taken
   bool failed_ = false;
+  std::size_t lf_only_ = 0;  // 1 where a line ends in LF alone, else 0
   Byte buf_[kBufferSize];
 };
 

@@ -72,7 +72,7 @@ std::string Join(std::string_view folder, std::string_view name) {
 constexpr bool IsNameByte(Byte c) {
   return (c >= '0' && c <= '9') || IsAsciiLetter(c) || c == '-' || c == '.' || c == '/';
 }
-bool TexReadsName(std::string_view name, OutputForm) {
+bool TexReadsName(std::string_view name) {
   for (char c : name)
     if (!IsNameByte(static_cast<Byte>(c))) return false;
   return true;
@@ -276,7 +276,7 @@ void Book::AddSupport() {
 std::string Book::FreeBase(std::string_view base, const std::vector<std::string_view>& forms,
                            std::string_view stand_in, const std::vector<std::string>& reals) {
   const std::string readable =
-      TexReadsName(base, params_.form) ? std::string(base) : ReadableName(base, stand_in);
+      TexReadsName(base) ? std::string(base) : ReadableName(base, stand_in);
   for (int n = 1;; ++n) {
     const std::string name = n == 1 ? readable : Numbered(readable, n);
     bool free = true;
@@ -445,7 +445,8 @@ void Book::Convert(std::size_t index) {
   // master's is the book's), and SW's markup kept or corrected as in the master, since it
   // typesets under the master's preamble.
   const bool master = index == 0;
-  exporter->Run({from, master ? params_.style : "?", params_.keep, items_[index].to, this});
+  exporter->Run({from, master ? params_.style : "?", params_.keep, items_[index].to, params_.utf8,
+                 params_.reading, this});
   in->Close();
   out->Close();
   items_[index].lines = exporter->LineNo;

@@ -8,18 +8,17 @@
 
 #include "book_files.h"
 #include "console.h"
+#include "options.h"
 
 namespace cyrout {
 
-// The form of the converted files, which decides what names their TeX reads.
-enum class OutputForm { kCp866 };
-
 struct BookParams {
-  std::string_view folder;  // DIR, as typed
-  std::string_view master;  // the master's name, as typed
-  std::string_view style;   // parameter 2 of the master: "?" keeps its preamble
-  std::string_view keep;    // parameter 3: "y" keeps the document's options
-  OutputForm form = OutputForm::kCp866;
+  std::string_view folder;                      // DIR, as typed
+  std::string_view master;                      // the master's name, as typed
+  std::string_view style;                       // parameter 2 of the master: "?" keeps its preamble
+  std::string_view keep;                        // parameter 3: "y" keeps the document's options
+  bool utf8 = false;                            // --utf8: every converted file in UTF-8
+  dos::Reading reading = dos::Reading::kGuess;  // how the sources' bytes are read
   std::string support;  // the folder of the TeX support files; empty where there is none
 };
 

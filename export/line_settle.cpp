@@ -1,6 +1,8 @@
 // What becomes of the previous converted line once the next input line is known: a
 // cedilla that SW split over two lines is mended, a line that ends in "%" is joined with
 // the next, and any other line is written, broken in two when it is long.
+#include <cstring>
+
 #include "exporter.h"
 
 namespace cyrout {
@@ -68,7 +70,7 @@ bool Exporter::MendSplitCedilla() {
     return false;
   PendingLine.Truncate(len - 2);
   PendingLine.Append(kPercent);
-  OutLine.Append(next == 'c' ? kCedillaSmall : kCedillaCapital);
+  AppendLetter(next == 'c' ? kCedillaSmall : kCedillaCapital);
   ScanPos = 2;
   return true;
 }
@@ -89,13 +91,14 @@ bool Exporter::JoinContinuation(std::size_t run_start) {
   }
   const dos::Byte next = OutLine.Empty() ? InLine.At(ScanPos) : OutLine.At(1);
   const bool part = IsAsciiLetter(next) && EndsInControlWord(PendingLine, run_start);
-  std::size_t carried = run_start - 1 - (blank >= kLongHead ? blank : 0) + part;
+  const bool long_head = CharPos(PendingLine, blank) >= kLongHead;
+  std::size_t carried = run_start - 1 - (long_head ? blank : 0) + part;
   if (carried + OutLine.Length() > kLineSize || !ScanFits(kLineSize - carried - OutLine.Length()))
     return false;
   PendingLine.Truncate(run_start - 1);
   if (part) OutLine.Prepend(dos::AsBytes(" "));
   OutLine.Prepend(PendingLine.Piece(blank + 1, run_start - 1 - blank));
-  if (blank >= kLongHead) {
+  if (long_head) {
     WriteLine(PendingLine.Piece(1, blank));
   } else {
     OutLine.Prepend(PendingLine.Piece(1, blank));
@@ -105,10 +108,13 @@ bool Exporter::JoinContinuation(std::size_t run_start) {
 
 // A long line is broken once, at its first blank from position 61 on; a blank inside its
 // comment does not count, and a line with no blank to break at is written whole, since
-// cutting it would split a word or a control word, or make a comment's tail text.
+// cutting it would split a word or a control word, or make a comment's tail text. Lengths
+// and positions count characters, so that a UTF-8 line breaks where its CP866 form does.
 void Exporter::WriteWrapped() {
   std::size_t len = PendingLine.Length();
-  std::size_t cut = len < kLongLine ? 0 : PendingLine.Find(kBlank, kBreakFrom);
+  std::size_t cut = CharPos(PendingLine, len) < kLongLine
+                        ? 0
+                        : PendingLine.Find(kBlank, BytePos(PendingLine, kBreakFrom));
   if (std::size_t comment = cut ? CommentStart(PendingLine) : 0; comment && cut > comment) cut = 0;
   if (cut == 0) {
     WriteLine(PendingLine);
@@ -116,6 +122,51 @@ void Exporter::WriteWrapped() {
   }
   WriteLine(PendingLine.Piece(1, cut));
   if (cut < len) WriteLine(PendingLine.Piece(cut + 1, len - cut));
+}
+
+// A character is a byte that does not continue a UTF-8 sequence; in CP866 every byte is one.
+std::size_t Exporter::CharPos(const Line& line, std::size_t pos) const {
+  if (OutputForm != Form::kUtf8) return pos;
+  std::size_t chars = 0;
+  for (std::size_t p = 1; p <= pos && p <= line.Length(); ++p) chars += (line.At(p) & 0xC0) != 0x80;
+  return chars;
+}
+
+// The byte position where character char_pos begins, or one past the end of the line when
+// it holds fewer characters.
+std::size_t Exporter::BytePos(const Line& line, std::size_t char_pos) const {
+  if (OutputForm != Form::kUtf8) return char_pos;
+  std::size_t chars = 0;
+  for (std::size_t p = 1; p <= line.Length(); ++p)
+    if ((line.At(p) & 0xC0) != 0x80 && ++chars == char_pos) return p;
+  return line.Length() + 1;
+}
+
+// Walks the control words of line: a backslash after an even run of backslashes, then ASCII
+// letters; where a byte of 0x80 or above follows the letters, a blank goes between.
+void Exporter::WriteUtf8Line(dos::Bytes line) {
+  std::size_t written = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    if (line[i] != kBackslash) {
+      const void* next = std::memchr(line.data() + i, kBackslash, line.size() - i);
+      if (!next) break;
+      i = static_cast<std::size_t>(static_cast<const dos::Byte*>(next) - line.data());
+    }
+    std::size_t run = 0;
+    while (i + run < line.size() && line[i + run] == kBackslash) ++run;
+    i += run;
+    if (run % 2 == 0) continue;  // escaped backslashes, no control word
+    std::size_t end = i;
+    while (end < line.size() && IsAsciiLetter(line[end])) ++end;
+    if (end > i && end < line.size() && line[end] >= 0x80) {
+      out_.Write(line.substr(written, end - written));
+      out_.Write(dos::AsBytes(" "));
+      written = end;
+    }
+    i = end;
+  }
+  out_.Write(line.substr(written));
+  out_.EndLine();
 }
 
 }  // namespace cyrout

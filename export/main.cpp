@@ -1,8 +1,8 @@
 // cyrout: turns a TCI-LaTeX file saved by SW into output.tex for DOS LaTeX, its Cyrillic
 // letters in CP866, SW's markup removed or rewritten, its lines joined and re-wrapped.
 //
-//   cyrout [-q] [-o output] file [style | ?] [y]
-//   cyrout [-q] --book folder master [style | ?] [y]
+//   cyrout [-q] [--utf8] [-o output] file [style | ?] [y]
+//   cyrout [-q] [--utf8] --book folder master [style | ?] [y]
 #include <optional>
 #include <string>
 
@@ -74,9 +74,10 @@ int main(int argc, char** argv) {
       return dos::UsageError(kHelp, "--book writes its files into its folder: no -o with it");
     dos::Console& screen = dos::RunScreen(start.options.quiet, false);
     static dos::BookFiles files;
-    return cyrout::RunBook(screen, files,
-                           {*start.options.book, args.Param(1), style, args.Param(3),
-                            cyrout::OutputForm::kCp866, cyrout::FindSupportFolder(files)});
+    return cyrout::RunBook(
+        screen, files,
+        {*start.options.book, args.Param(1), style, args.Param(3), start.options.utf8,
+         dos::InputReading(start.options), cyrout::FindSupportFolder(files)});
   }
   std::string_view out_name = start.options.output.value_or(kDefaultOutput);
   bool to_standard_output = out_name == dos::kStandardOutputName;
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
   static dos::TextWriter out(output);
 
   static cyrout::Exporter exporter(screen, in, out);
-  exporter.Run({args.Param(1), style, args.Param(3), out_name});
+  exporter.Run({args.Param(1), style, args.Param(3), out_name, start.options.utf8,
+                dos::InputReading(start.options)});
   in.Close();
   out.Close();
   return 0;

@@ -1,5 +1,6 @@
-// ScanLine: SW's TCI-LaTeX line into DOS LaTeX in CP866. At each position the first rule
-// that matches appends its replacement to OutLine and moves ScanPos past what it consumed.
+// ScanLine: SW's TCI-LaTeX line into DOS LaTeX in CP866, or into LaTeX in UTF-8. At each
+// position the first rule that matches appends its replacement to OutLine and moves ScanPos
+// past what it consumed.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -8,8 +9,10 @@
 #include <utility>
 
 #include "byte_flags.h"
+#include "code_pages.h"
 #include "exporter.h"
 #include "file_refs.h"
+#include "utf8.h"
 
 namespace cyrout {
 namespace {
@@ -576,18 +579,72 @@ constexpr bool RecodedIsTheTable() {
 }
 static_assert(RecodedIsTheTable());
 
+// A character in UTF-8: its bytes and their number.
+struct Utf8Text {
+  Byte bytes[4] = {};
+  std::size_t size = 0;
+  dos::Bytes View() const { return {bytes, size}; }
+};
+// The UTF-8 text of each byte of a code page, as code_pages.h reads it.
+constexpr std::array<Utf8Text, 256> Utf8Of(char32_t (*to_unicode)(Byte)) {
+  std::array<Utf8Text, 256> t{};
+  for (unsigned c = 0; c < 256; ++c) t[c].size = dos::EncodeUtf8(to_unicode(c), t[c].bytes);
+  return t;
+}
+constexpr std::array<Utf8Text, 256> kUtf8OfCp866 = Utf8Of(dos::Cp866ToUnicode);
+constexpr std::array<Utf8Text, 256> kUtf8OfCp1251 = Utf8Of(dos::Cp1251ToUnicode);
+// The longest UTF-8 text of a byte of either page: what ScanFits reckons a byte may become.
+constexpr std::size_t kLongestUtf8 = 3;
+constexpr bool Utf8TextsFit() {
+  for (unsigned c = 0; c < 256; ++c)
+    if (kUtf8OfCp866[c].size > kLongestUtf8 || kUtf8OfCp1251[c].size > kLongestUtf8 ||
+        (c < 0x80) != (kUtf8OfCp866[c].size == 1))
+      return false;
+  return kLongestUtf8 <= kLongestForm;
+}
+static_assert(Utf8TextsFit());
+
+// The output forms, which the scan takes as a type: what a CP866 letter and what the
+// punctuation of a raw byte become. Block is true where the plain runs go through the
+// vectorised block copy of bytes; in UTF-8 a letter is two bytes.
+struct Cp866Form {
+  static constexpr bool kBlock = true;
+  static void Letter(Line& out, Byte cp866) { out.Append(cp866); }
+  static dos::Bytes Punctuation(Byte raw) { return dos::AsBytes(kForm[raw]); }
+};
+struct Utf8Form {
+  static constexpr bool kBlock = false;
+  static void Letter(Line& out, Byte cp866) { out.Append(kUtf8OfCp866[cp866].View()); }
+  // The character itself: the UTF-8 engines and their fonts have every one.
+  static dos::Bytes Punctuation(Byte raw) { return kUtf8OfCp1251[raw].View(); }
+};
+
 }  // namespace
 
+// The form and the reading are settled once a line: each pair has a scan of its own.
 void Exporter::ScanLine() {
+  if (OutputForm == Form::kUtf8) {
+    Utf8Input ? ScanLineAs<Utf8Form, true>() : ScanLineAs<Utf8Form, false>();
+  } else {
+    Utf8Input ? ScanLineAs<Cp866Form, true>() : ScanLineAs<Cp866Form, false>();
+  }
+}
+
+template <class F, bool kForeign>
+void Exporter::ScanLineAs() {
   while (ScanPos <= InLine.Length()) {
     const Byte c = InLine.Data()[ScanPos - 1];
     switch (kLead[c]) {
       case kPlain:
-        CopyPlainRun();
+        if constexpr (F::kBlock && !kForeign) {
+          CopyPlainRun();
+        } else {
+          CopyPlainRunBytes<F, kForeign>();
+        }
         break;
       case kLigature:
         if (InLine.At(ScanPos + 1) == kLigatureMark) {
-          OutLine.Append(kLigatures[c == '!'].letter);
+          F::Letter(OutLine, kLigatures[c == '!'].letter);
           ScanPos += 2;
         } else {
           OutLine.Append(c);
@@ -595,12 +652,78 @@ void Exporter::ScanLine() {
         }
         break;
       case kEscape:
-        if (ScanName()) return;
+        if (ScanNameAs<F>()) return;
         break;
       case kPunctuationLead:
-        OutLine.Append(dos::AsBytes(kForm[c]));
+        OutLine.Append(F::Punctuation(c));
         ScanPos += 1;
         break;
+    }
+  }
+}
+
+void Exporter::AppendLetter(Byte cp866) {
+  if (OutputForm == Form::kUtf8) {
+    Utf8Form::Letter(OutLine, cp866);
+  } else {
+    Cp866Form::Letter(OutLine, cp866);
+  }
+}
+
+void Exporter::AppendVerbatim(std::size_t pos, std::size_t n, Shown shown) {
+  const dos::Bytes bytes = InLine.Piece(pos, n);
+  const bool as_characters = OutputForm == Form::kUtf8 || (Utf8Input && shown == Shown::kAsCp1251);
+  if (!as_characters && !Utf8Input) {
+    OutLine.Append(bytes);
+    return;
+  }
+  const auto& shown_as = shown == Shown::kAsCp1251 ? kUtf8OfCp1251 : kUtf8OfCp866;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (Utf8Input && bytes[i] == kForeignMark) {
+      if (shown == Shown::kAsCp1251) {
+        Byte utf8[4];
+        OutLine.Append(dos::Bytes(utf8, dos::EncodeUtf8(ForeignAt(pos + i), utf8)));
+      } else {
+        AppendForeign(pos + i);
+      }
+    } else if (as_characters) {
+      OutLine.Append(shown_as[bytes[i]].View());
+    } else {
+      OutLine.Append(bytes[i]);
+    }
+  }
+}
+
+// A run of plain bytes a byte at a time: in UTF-8 each letter is two bytes and the ASCII
+// between them one; in a UTF-8 input a mark stands for a character kept aside.
+template <class F, bool kForeign>
+void Exporter::CopyPlainRunBytes() {
+  const std::size_t len = InLine.Length();
+  const Byte* p = InLine.Data();
+  // Where OutLine has room for the rest of the line at its longest, and a byte to spare,
+  // each letter goes in place as four bytes, of which its own count.
+  if constexpr (!kForeign && !F::kBlock) {
+    if (OutLine.Room() > (len + 1 - ScanPos) * kLongestUtf8) {
+      Byte* const start = OutLine.End();
+      Byte* out = start;
+      for (; ScanPos <= len; ++ScanPos) {
+        const Byte c = p[ScanPos - 1];
+        if (kLead[c] != kPlain) break;
+        const Utf8Text& t = kUtf8OfCp866[kByteTable[c]];
+        std::memcpy(out, t.bytes, 4);
+        out += t.size;
+      }
+      OutLine.Grow(static_cast<std::size_t>(out - start));
+      return;
+    }
+  }
+  for (; ScanPos <= len; ++ScanPos) {
+    const Byte c = p[ScanPos - 1];
+    if (kLead[c] != kPlain) return;
+    if (kForeign && c == kForeignMark) {
+      AppendForeign(ScanPos);
+    } else {
+      F::Letter(OutLine, kByteTable[c]);
     }
   }
 }
@@ -710,21 +833,29 @@ bool Exporter::ScanFileName(std::uint32_t probe) {
   InLine.Widen(full - deleted);
   const dos::Bytes name =
       InLine.View().substr(ref.name_begin - deleted, ref.name_end - ref.name_begin);
-  OutLine.Append(file_names_ ? file_names_->Name(*ref.ref, name) : name);
+  // A name the run gives anew (a book's, TeX-readable ASCII) goes as it is; the name as it
+  // stands is a verbatim copy, the file's name in the output's form.
+  const dos::Bytes given = file_names_ ? file_names_->Name(*ref.ref, name) : name;
+  if (given.data() == name.data() && given.size() == name.size()) {
+    AppendVerbatim(ref.name_begin - deleted + 1, name.size(), Shown::kAsCp1251);
+  } else {
+    OutLine.Append(given);
+  }
   ScanPos = ref.name_end - deleted + 1;
   return true;
 }
 
 // At a backslash: SW's markup, the name rules, then the end-of-line letters, then the
 // backslash alone. Gives true when an end-of-line letter has ended the scan of the line.
-bool Exporter::ScanName() {
+template <class F>
+bool Exporter::ScanNameAs() {
   const std::size_t at = ScanPos + 1;  // the name position
   const std::size_t len = InLine.Length();
   const std::uint32_t probe = ProbeAt(InLine, at);
   const Byte first = probe & 0xFF;
   const Byte decision = kAtBackslash[probe & 0xFFFF];
   if (decision >= kFirstLetter) {
-    OutLine.Append(decision);
+    F::Letter(OutLine, decision);
     ScanPos = at + 2;
     return false;
   }
@@ -742,14 +873,14 @@ bool Exporter::ScanName() {
     if ((terms.unless_kept && KeepOptions) || (terms.not_at_end && last == len) ||
         (terms.whole_word && !EndsWord(last)))
       continue;
-    for (char c : r.out) OutLine.Append(static_cast<Byte>(c));
+    for (char c : r.out) F::Letter(OutLine, static_cast<Byte>(c));
     if (r.kind == Kind::kEndPercent && last == len) OutLine.Append('%');
     ScanPos = last + 1;
     return false;
   }
   // The end-of-line letters: a bare \o or \O ends the line, so it joins the next one.
   if (at == len && (first == 'o' || first == 'O')) {
-    OutLine.Append(first == 'o' ? 0xE8 : 0x98);  // ш Ш
+    F::Letter(OutLine, first == 'o' ? 0xE8 : 0x98);  // ш Ш
     OutLine.Append('%');
     ScanPos = at;
     return true;
@@ -764,13 +895,29 @@ bool Exporter::EndsWord(std::size_t last) const {
   return !IsAsciiLetter(InLine.At(last + 1));
 }
 
-// Only punctuation makes the scan write more than it reads: most lines are short enough
-// that their bytes need no count.
+// Only punctuation makes the scan write more than it reads in CP866: most lines are short
+// enough that their bytes need no count. In UTF-8 a byte of 0x80 or above becomes at most
+// kLongestUtf8 bytes, a name rule no more than it consumes, but for the end-of-line letter,
+// whose "%" takes the place of the line end.
 bool Exporter::ScanFits(std::size_t room) const {
   const std::size_t len = InLine.Length();
   const std::size_t rest = len + 1 - ScanPos;
   if (rest * kLongestForm <= room) return true;
   std::size_t grown = rest;
+  if (OutputForm == Form::kUtf8 || Utf8Input) {
+    grown += 1;
+    for (std::size_t p = ScanPos; p <= len && grown <= room; ++p) {
+      const Byte c = InLine.Data()[p - 1];
+      if (Utf8Input && c == kForeignMark) {
+        grown += kLongestForeign - 1;
+      } else if (OutputForm == Form::kUtf8) {
+        grown += c >= 0x80 ? kLongestUtf8 - 1 : 0;
+      } else {
+        grown += kForm[c].empty() ? 0 : kForm[c].size() - 1;
+      }
+    }
+    return grown <= room;
+  }
   for (std::size_t p = ScanPos; p <= len && grown <= room; ++p)
     if (std::string_view form = kForm[InLine.Data()[p - 1]]; !form.empty())
       grown += form.size() - 1;
@@ -787,7 +934,7 @@ void Exporter::CopyArgument() {
     if (ScanPos <= len) {
       std::size_t close = InLine.Find('}', ScanPos);
       std::size_t last = close ? close : len;
-      OutLine.Append(InLine.Piece(ScanPos, last - ScanPos + 1));
+      AppendVerbatim(ScanPos, last - ScanPos + 1);
       ScanPos = last + 1;
       closed = close != 0;
       if (closed && ScanPos <= len) return;

@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string folder = book.string(), master = (root / "src/master.tex").string();
   cyrout::RunBook(screen, files,
                   {folder, master, data[0] & 1 ? "?" : "[12pt]{article}", data[0] & 1 ? "y" : "",
-                   cyrout::OutputForm::kCp866, std::string()});
+                   false, dos::Reading::kGuess, std::string()});
 
   for (const std::string& path : files.touched)
     Check(Inside(path, root / "src") || Inside(path, book), "read only in the sources and DIR");

@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   std::unique_ptr<Run, Destroy> run(new (storage) Run(input));
   cyrout::ShowTitle(run->screen);
-  run->ex.Run({"doc.tex", style, keep});
+  // SW's 8-bit codes: utf8_reading_fuzz takes the UTF-8 reading.
+  run->ex.Run({"doc.tex", style, keep, "output.tex", false, cyrout::Reading::kEightBit});
   run->out.Close();
 
   const std::string& out = run->sink.data;

@@ -69,6 +69,7 @@ cyrout_screen() {
   paint 20 13 "Перевод с коррекцией опций TCI-LaTex-а:"
   paint 22 14 "$1 ->  output.tex"
   paint 20 15 "Строка номер"
+  paint 20 16 "Чтение: CP1251"
   paint 35 15 "4"  # without a style nothing is taken for a preamble: every line counts
 }
 cyrin_screen() {  # cyrin_screen NAME OUTNAME DATE TIME

@@ -98,7 +98,7 @@ std::unique_ptr<BookRun> MakeBook(const fs::path& folder, const fs::path& master
   const std::string folder_name = folder.string(), master_name = master.string();
   run->exit_code = cyrout::RunBook(
       run->screen, run->files,
-      {folder_name, master_name, style, keep, cyrout::OutputForm::kCp866, kSupport});
+      {folder_name, master_name, style, keep, false, dos::Reading::kGuess, kSupport});
   return run;
 }
 

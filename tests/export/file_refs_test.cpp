@@ -22,7 +22,7 @@ class FileNameScan : public ::testing::TestWithParam<FileNameCase> {};
 std::string Scan(const std::string& line, cyrout::FileNames* names = nullptr) {
   auto h = std::make_unique<ExportHarness>(line);
   cyrout::ShowTitle(h->screen);
-  h->ex.Run({"doc.tex", "?", "", "output.tex", names});
+  h->ex.Run({"doc.tex", "?", "", "output.tex", false, cyrout::Reading::kGuess, names});
   // The run writes the line before the first, empty here, then the line, each with CR LF.
   const std::string out = h->Written();
   EXPECT_EQ(out.substr(0, 2), "\r\n");

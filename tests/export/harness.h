@@ -29,9 +29,11 @@ struct ExportHarness {
 
 // The whole run over memory, as the program does it after opening its files.
 inline std::unique_ptr<ExportHarness> Convert(const std::string& input, std::string style = "",
-                                              std::string keep = "", std::string name = "doc.tex") {
+                                              std::string keep = "", std::string name = "doc.tex",
+                                              bool utf8 = false,
+                                              cyrout::Reading reading = cyrout::Reading::kGuess) {
   auto h = std::make_unique<ExportHarness>(input);
   cyrout::ShowTitle(h->screen);
-  h->ex.Run({name, style, keep});
+  h->ex.Run({name, style, keep, "output.tex", utf8, reading});
   return h;
 }

@@ -100,6 +100,37 @@ TEST(CyroutProgram, ChapterWithoutDocumentStartKeepsItsText) {
   }
 }
 
+// A UTF-8 paper of several reads' worth, from a file and from a pipe, with and without a
+// document start: one look decides the reading and finds the start, the input goes back
+// once, and the CP866 output is that of the same paper in SW's codes. The one character
+// outside SW's codes and CP866 stands last, so that the look reads to the end.
+TEST(CyroutProgram, ReadsAUtf8PaperFromAFileAndAPipe) {
+  std::string chapter = "\\input tcilatex\r\n", want = "\r\n";
+  for (int i = 0; i < 20000; ++i) {
+    const std::string line = "line " + std::to_string(i) + " ";
+    chapter += line + "\xD0\xBF\xD1\x80\xD0\xB8\r\n";  // при
+    want += line + "\xAF\xE0\xA8\r\n";
+  }
+  chapter += "\xC3\xA9\r\n", want += "\\'e\r\n";  // é
+  const std::string with_start = "\\documentclass{article}\r\n\\begin{document}\r\n" + chapter;
+  const std::string started = "\\documentstyle{book}\r\n\\begin{document}\r\n" + want;
+  for (const auto& [input, output] : {std::pair{chapter, want}, std::pair{with_start, started}}) {
+    TempDir dir;
+    WriteFile(dir / "ch.tex", input);
+    auto file = RunProgram(kCyrout, {"-q", "ch.tex", "{book}"}, dir.path());
+    EXPECT_EQ(file.exit_code, 0);
+    EXPECT_TRUE(ReadFile(dir / "output.tex") == output) << "from a file";
+    fs::remove(dir / "output.tex");
+
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::thread writer([&] { WriteFile(dir / "pipe", input); });
+    auto piped = RunProgram(kCyrout, {"-q", "", "{book}"}, dir.path(), (dir / "pipe").string());
+    writer.join();
+    EXPECT_EQ(piped.exit_code, 0);
+    EXPECT_TRUE(ReadFile(dir / "output.tex") == output) << "from a pipe";
+  }
+}
+
 TEST(CyroutProgram, UsesLongFileNamesWhole) {
   TempDir dir;
   std::string name = std::string(120, 'n') + ".tex";
@@ -185,7 +216,8 @@ TEST(CyroutProgram, SelfOverwriteFromStandardInput) {
 // The command line: options before the file, parameter 2's forms, and the usages. Each row
 // runs in a directory that holds doc.tex (kInput) and an old output.tex, and names every
 // file that the run leaves there besides doc.tex.
-const std::string kUsage = "usage: cyrout [-q] [-o output] file [style | ?] [y]\n";
+const std::string kUsage =
+    "usage: cyrout [-q] [--utf8] [--from-utf8 | --from-8bit] [-o output] file [style | ?] [y]\n";
 const std::string kOld = "an old output";
 // kInput converted with its preamble kept, as "?" does.
 const std::string kKept =
@@ -255,6 +287,53 @@ const CommandCase kCommandCases[] = {
      "",
      "",
      {{"output.tex", kOld}, {"p.tex", kKeptOptions}}},
+    // --utf8 among the other options, and as a file's name where such a file exists.
+    {"Utf8Output",
+     {"-q", "--utf8", "-o", "p.tex", "doc.tex", "{article}"},
+     0,
+     "",
+     "",
+     {{"output.tex", kOld},
+      {"p.tex",
+       "\\documentclass{article}\n\\usepackage{cyrutf8}\n\\begin{document}\n\n"
+       "Привет, ачюЧЮx\n"}}},
+    // The reading forced: the UTF-8 bytes of "Пр" read as SW's codes are Р, џ, С and Ђ in
+    // CP1251; read as UTF-8 they are the two letters.
+    {"ReadingForcedTo8Bit",
+     {"-q", "--from-8bit", "-o", "p.tex", "u.tex", "?"},
+     0,
+     "",
+     "",
+     {{"output.tex", kOld},
+      {"p.tex", "\r\n\x90\\cyrdzhe{}\x91\\CYRDJE{}\r\n"},
+      {"u.tex", "\xD0\x9F\xD1\x80"}},
+     [](const TempDir& d) { WriteFile(d / "u.tex", "\xD0\x9F\xD1\x80"); }},
+    {"ReadingForcedToUtf8",
+     {"-q", "--from-utf8", "-o", "p.tex", "u.tex", "?"},
+     0,
+     "",
+     "",
+     {{"output.tex", kOld}, {"p.tex", "\r\n\x8F\xE0\r\n"}, {"u.tex", "\xD0\x9F\xD1\x80"}},
+     [](const TempDir& d) { WriteFile(d / "u.tex", "\xD0\x9F\xD1\x80"); }},
+    {"ReadingsExcludeEachOther",
+     {"--from-utf8", "--from-8bit", "doc.tex"},
+     64,
+     "",
+     "cyrout: --from-utf8 and --from-8bit exclude each other\n" + kUsage,
+     {{"output.tex", kOld}}},
+    {"Utf8OutputKeptSupportLine",
+     {"--utf8", "-q", "doc.tex", "?", "y"},
+     0,
+     "",
+     "",
+     {{"output.tex", "\n\\input tcilatex-utf8\n\\begin{document}\nПривет, ачюЧЮx\n"}}},
+    {"Utf8IsAFileWhereOneExists",
+     {"-q", "--utf8", "?"},
+     0,
+     "",
+     "",
+     {{"output.tex", "\r\nx\r\n"}, {"--utf8", "x\r\n"}},
+     [](const TempDir& d) { WriteFile(d / "--utf8", "x\r\n"); }},
     // -o -: the output on standard output, byte for byte, and no file.
     {"StandardOutput", {"-o", "-", "doc.tex", "{article}"}, 0, kOutput, "", {{"output.tex", kOld}}},
     {"StandardOutputQuiet",

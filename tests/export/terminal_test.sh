@@ -58,7 +58,8 @@ check "row 15" "${r15:0:31}" "$(blanks 19)Строка номер"
 check "the count at row 15, column 35" "${r15:31}" "   2"
 check "exit code" "$(screen_rows | grep -o '^rc1=[0-9]*')" "rc1=0"
 # The shell carries on below the screen, not on top of it.
-check "first row after the run" "$(screen_rows | grep -n '^rc1=' | cut -d: -f1)" 16
+check "row 16, the reading" "$(row 16)" "$(blanks 19)Чтение: CP1251"
+check "first row after the run" "$(screen_rows | grep -n '^rc1=' | cut -d: -f1)" 17
 check "output.tex" "$(iconv -f CP866 -t UTF-8 output.tex | tr -d '\r' | tr '\n' '|')" \
   '\documentstyle[12pt]{article}|\begin{document}||Пример|\end{document}|'
 # DOS colours 7, 11, 13 and 10 are ANSI 37, 96, 95 and 92.

@@ -5,7 +5,12 @@
 # (\documentclass + \usepackage{cyrutf8}), which must not put LaTeX into its 2.09 mode.
 # Each must give back the paper's Russian words and its punctuation characters.
 #
-#   typeset_utf8_test.sh ENGINE TEXDIR PAPER.tex EXPECTED.txt
+#   typeset_utf8_test.sh ENGINE TEXDIR PAPER.tex EXPECTED.txt [CYROUT STYLE [utf8-input]]
+#
+# With CYROUT, PAPER.tex is an SW paper (CP1251): the two forms are what "CYROUT --utf8"
+# makes of it, with "? y" (its preamble kept) and with STYLE (its preamble replaced), and
+# both must be valid UTF-8 with LF line ends. With utf8-input the paper is first saved in
+# UTF-8, as later SW versions and UTF-8 editors save it, for cyrout to read as such.
 #
 # ENGINE is pdflatex, xelatex or lualatex. EXPECTED.txt is UTF-8: lines that begin with "#"
 # are comments, those with "!" hold the words of the paper's comments, which must not be
@@ -16,6 +21,7 @@ set -euo pipefail
 
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 engine=$1 texdir=$(absolute "$2") paper=$(absolute "$3") expected=$(absolute "$4")
+cyrout=${5:+$(absolute "$5")} style=${6:-} input_form=${7:-cp1251}
 skip=77
 
 skip_for() {
@@ -73,11 +79,32 @@ read -r -a punctuation <<<"$(sed -n 's/^= *//p' "$expected")"
 
 # The paper's own preamble, and the preamble that cyrout puts in its place: the lines up
 # to "\begin{document}" give way to two.
-cp "$paper" kept.tex
-{
-  printf '%s\n' '\documentclass[12pt,thmsa]{sw20jart}' '\usepackage{cyrutf8}'
-  sed -n '/^\\begin{document}/,$p' "$paper"
-} >replaced.tex
+if [ -n "$cyrout" ]; then
+  form=conversion
+  if [ "$input_form" = utf8-input ]; then
+    iconv -f CP1251 -t UTF-8 "$paper" >paper-utf8.tex || fail "iconv cannot read $paper as CP1251"
+    paper=$PWD/paper-utf8.tex
+  fi
+  "$cyrout" -q --utf8 -o kept.tex "$paper" '?' y || fail "cyrout --utf8 ? y exited with $?"
+  "$cyrout" -q --utf8 -o replaced.tex "$paper" "$style" || fail "cyrout --utf8 $style exited with $?"
+  for file in kept.tex replaced.tex; do
+    iconv -f UTF-8 -t UTF-8 "$file" >/dev/null 2>&1 || fail "$file is not valid UTF-8"
+    ! grep -q $'\r' "$file" || fail "$file holds a CR"
+  done
+  if [ "$input_form" = utf8-input ]; then
+    # Read as UTF-8, the paper converts as it does in SW's codes.
+    "$cyrout" -q --utf8 -o from-cp1251.tex "$(absolute "$3")" '?' y
+    cmp -s kept.tex from-cp1251.tex || fail "the UTF-8 paper converts otherwise than in SW's codes"
+  fi
+  grep -q '^\\input tcilatex-utf8$' kept.tex || fail "kept.tex does not load tcilatex-utf8"
+  grep -q '^\\usepackage{cyrutf8}$' replaced.tex || fail "replaced.tex does not load cyrutf8"
+else
+  cp "$paper" kept.tex
+  {
+    printf '%s\n' '\documentclass[12pt,thmsa]{sw20jart}' '\usepackage{cyrutf8}'
+    sed -n '/^\\begin{document}/,$p' "$paper"
+  } >replaced.tex
+fi
 for picture in "${paper%.tex}"-*.png; do
   [ -e "$picture" ] && cp "$picture" .
 done

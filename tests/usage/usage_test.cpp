@@ -121,8 +121,9 @@ struct Program {
 };
 
 const Program kPrograms[] = {
-    {"cyrout", CYROUT_PATH, "usage: cyrout [-q] [-o output] file [style | ?] [y]\n", "output.tex",
-     false, "\r\nx\r\n"},
+    {"cyrout", CYROUT_PATH,
+     "usage: cyrout [-q] [--utf8] [--from-utf8 | --from-8bit] [-o output] file [style | ?] [y]\n",
+     "output.tex", false, "\r\nx\r\n"},
     {"cyrin", CYRIN_PATH, "usage: cyrin [-q] [--from-utf8 | --from-8bit] [-o output] [file]\n",
      "sw", true, "x\r\n"},
 };

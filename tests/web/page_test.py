@@ -48,7 +48,7 @@ def first_difference(a, b):
     return f'{len(a)} vs {len(b)} bytes, first difference at {n}: {a[n:n + 16]!r} vs {b[n:n + 16]!r}'
 
 
-def native(program, way, path, root):
+def native(program, way, path, root, options=()):
     """Runs the native program as the page's worker does: the input under in/, the run in
     out/; gives the exit code, standard output and every file the run wrote, by the path
     the page names it."""
@@ -57,7 +57,7 @@ def native(program, way, path, root):
     os.makedirs(os.path.dirname(src))
     os.makedirs(os.path.join(work, 'out'))
     shutil.copy(path, src)
-    args = [src] + (WAYS[way] if program == 'cyrout' else [])
+    args = list(options) + [src] + (WAYS[way] if program == 'cyrout' else [])
     start = time.perf_counter()
     run = subprocess.run([NATIVE[program]] + args, cwd=os.path.join(work, 'out'),
                          stdin=subprocess.DEVNULL, capture_output=True)
@@ -112,15 +112,16 @@ class Page:
                 raise TimeoutError('the page did not get there in time')
             time.sleep(0.05)
 
-    def choose(self, program, way='keep'):
+    def choose(self, program, way='keep', encoding='cp866'):
         """Sets the choices as a user's clicks would, without starting a run over the
         files already there."""
         self.js("""const form = document.getElementById('way');
                    form.querySelector(`[name=program][value=${arguments[0]}]`).checked = true;
                    form.querySelector(`[name=preamble][value=${arguments[1]}]`).checked = true;
+                   form.querySelector(`[name=encoding][value=${arguments[3]}]`).checked = true;
                    form.style.value = arguments[2];
                    document.body.classList.toggle('cyrin', arguments[0] === 'cyrin');""",
-                program, way, STYLE)
+                program, way, STYLE, encoding)
 
     def convert(self, paths, folder=False, watch=None, drop=False):
         runs = int(self.js('return document.body.dataset.runs || 0'))
@@ -192,6 +193,17 @@ def test_examples(page, root):
                 marks = dict(shown)
                 check(marks.get('\\documentstyle' + STYLE) is True and marks.get('\\begin{document}') is False,
                       'the view marks the new preamble, not the lines kept', shown[:3])
+    # UTF-8, which the page offers once cyrout takes --utf8: the output as the native
+    # program's with --utf8.
+    for way in WAYS:
+        path = os.path.join(EXAMPLES, 'sample.tex')
+        page.choose('cyrout', way, 'utf8')
+        page.convert([path])
+        _, _, want, _ = native('cyrout', way, path, root, ['--utf8'])
+        got = page.outputs()
+        check(got == want, f'cyrout --utf8 sample.tex ({way}) as the native program',
+              first_difference(got.get('output.tex', b''), want.get('output.tex', b'')))
+    page.choose('cyrout')
     letter = os.path.join(EXAMPLES, 'letter.txt')
     _, _, want, _ = native('cyrin', 'keep', letter, root)
     for drop in (False, True):
@@ -386,8 +398,9 @@ def main():
         page.driver.find_element(By.CSS_SELECTOR, '[data-language=en]').click()
         check(page.driver.find_element(By.TAG_NAME, 'h1').text == 'Russian text out of SW and into it',
               'the language switch gives English')
-        check(page.js("return document.querySelector('[name=encoding][value=utf8]').disabled"),
-              'UTF-8 waits until cyrout takes --utf8')
+        check(not page.js("return document.querySelector('[name=encoding][value=utf8]').disabled") and
+              page.js("return document.getElementById('utf8-note').hidden"),
+              'UTF-8 is offered, as cyrout takes --utf8')
         for test in (test_examples, test_odd_inputs, test_missing_input, test_big_file, test_times):
             try:
                 test(page, root)

@@ -1,0 +1,259 @@
+// A UTF-8 input: the look that tells it from SW's 8-bit codes, each line read into SW's
+// codes in place, and the characters that those codes lack, in each output form.
+#include <algorithm>
+#include <span>
+
+#include "code_pages.h"
+#include "exporter.h"
+#include "utf8.h"
+
+namespace cyrout {
+namespace {
+
+using dos::Byte;
+
+constexpr std::string_view kBeginDocument = "\\begin{document}";
+constexpr char32_t kReplacement = 0xFFFD;  // a byte that begins no UTF-8 character
+constexpr Byte kBom[] = {0xEF, 0xBB, 0xBF};
+
+// The LaTeX forms of characters that neither SW's codes nor CP866 have, for the CP866
+// output: accented Latin letters and common signs, by code point. A form that ends in a
+// control word closes it with "{}", as the punctuation forms do. Any other character
+// becomes the stand-in "?".
+struct LatexForm {
+  char32_t cp;
+  std::string_view form;
+};
+constexpr LatexForm kLatexForms[] = {
+    {0x00A1, "\\textexclamdown{}"},
+    {0x00A2, "\\textcent{}"},
+    {0x00A3, "\\pounds{}"},
+    {0x00A5, "\\textyen{}"},
+    {0x00AA, "\\textordfeminine{}"},
+    {0x00B2, "\\texttwosuperior{}"},
+    {0x00B3, "\\textthreesuperior{}"},
+    {0x00B9, "\\textonesuperior{}"},
+    {0x00BA, "\\textordmasculine{}"},
+    {0x00BC, "\\textonequarter{}"},
+    {0x00BD, "\\textonehalf{}"},
+    {0x00BE, "\\textthreequarters{}"},
+    {0x00BF, "\\textquestiondown{}"},
+    {0x00C0, "\\`A"},
+    {0x00C1, "\\'A"},
+    {0x00C2, "\\^A"},
+    {0x00C3, "\\~A"},
+    {0x00C4, "\\\"A"},
+    {0x00C5, "\\r{A}"},
+    {0x00C6, "\\AE{}"},
+    {0x00C7, "\\c{C}"},
+    {0x00C8, "\\`E"},
+    {0x00C9, "\\'E"},
+    {0x00CA, "\\^E"},
+    {0x00CB, "\\\"E"},
+    {0x00CC, "\\`I"},
+    {0x00CD, "\\'I"},
+    {0x00CE, "\\^I"},
+    {0x00CF, "\\\"I"},
+    {0x00D1, "\\~N"},
+    {0x00D2, "\\`O"},
+    {0x00D3, "\\'O"},
+    {0x00D4, "\\^O"},
+    {0x00D5, "\\~O"},
+    {0x00D6, "\\\"O"},
+    {0x00D7, "\\texttimes{}"},
+    {0x00D8, "\\O{}"},
+    {0x00D9, "\\`U"},
+    {0x00DA, "\\'U"},
+    {0x00DB, "\\^U"},
+    {0x00DC, "\\\"U"},
+    {0x00DD, "\\'Y"},
+    {0x00DF, "\\ss{}"},
+    {0x00E0, "\\`a"},
+    {0x00E1, "\\'a"},
+    {0x00E2, "\\^a"},
+    {0x00E3, "\\~a"},
+    {0x00E4, "\\\"a"},
+    {0x00E5, "\\r{a}"},
+    {0x00E6, "\\ae{}"},
+    {0x00E7, "\\c{c}"},
+    {0x00E8, "\\`e"},
+    {0x00E9, "\\'e"},
+    {0x00EA, "\\^e"},
+    {0x00EB, "\\\"e"},
+    {0x00EC, "\\`\\i{}"},
+    {0x00ED, "\\'\\i{}"},
+    {0x00EE, "\\^\\i{}"},
+    {0x00EF, "\\\"\\i{}"},
+    {0x00F1, "\\~n"},
+    {0x00F2, "\\`o"},
+    {0x00F3, "\\'o"},
+    {0x00F4, "\\^o"},
+    {0x00F5, "\\~o"},
+    {0x00F6, "\\\"o"},
+    {0x00F7, "\\textdiv{}"},
+    {0x00F8, "\\o{}"},
+    {0x00F9, "\\`u"},
+    {0x00FA, "\\'u"},
+    {0x00FB, "\\^u"},
+    {0x00FC, "\\\"u"},
+    {0x00FD, "\\'y"},
+    {0x00FF, "\\\"y"},
+    {0x0104, "\\k{A}"},
+    {0x0105, "\\k{a}"},
+    {0x0106, "\\'C"},
+    {0x0107, "\\'c"},
+    {0x010C, "\\v{C}"},
+    {0x010D, "\\v{c}"},
+    {0x0118, "\\k{E}"},
+    {0x0119, "\\k{e}"},
+    {0x011A, "\\v{E}"},
+    {0x011B, "\\v{e}"},
+    {0x0141, "\\L{}"},
+    {0x0142, "\\l{}"},
+    {0x0143, "\\'N"},
+    {0x0144, "\\'n"},
+    {0x0150, "\\H{O}"},
+    {0x0151, "\\H{o}"},
+    {0x0152, "\\OE{}"},
+    {0x0153, "\\oe{}"},
+    {0x0158, "\\v{R}"},
+    {0x0159, "\\v{r}"},
+    {0x015A, "\\'S"},
+    {0x015B, "\\'s"},
+    {0x0160, "\\v{S}"},
+    {0x0161, "\\v{s}"},
+    {0x0170, "\\H{U}"},
+    {0x0171, "\\H{u}"},
+    {0x0179, "\\'Z"},
+    {0x017A, "\\'z"},
+    {0x017B, "\\.Z"},
+    {0x017C, "\\.z"},
+    {0x017D, "\\v{Z}"},
+    {0x017E, "\\v{z}"},
+    {0x2032, "\\ensuremath{'}"},
+    {0x2190, "\\textleftarrow{}"},
+    {0x2192, "\\textrightarrow{}"},
+    {0x2212, "\\textminus{}"},
+    {0x221E, "\\ensuremath{\\infty}"},
+    {0x2248, "\\ensuremath{\\approx}"},
+    {0x2260, "\\ensuremath{\\neq}"},
+    {0x2264, "\\ensuremath{\\leq}"},
+    {0x2265, "\\ensuremath{\\geq}"},
+};
+
+// In code point order, for the search; none of SW's codes nor of CP866 (those are written
+// as their byte); each form at most kLongestForeign bytes, a control word closed.
+constexpr bool LatexFormsAreSound() {
+  for (std::size_t i = 0; i < std::size(kLatexForms); ++i) {
+    const LatexForm& f = kLatexForms[i];
+    if (i && f.cp <= kLatexForms[i - 1].cp) return false;
+    if (dos::UnicodeToCp1251(f.cp) >= 0 || dos::UnicodeToCp866(f.cp) >= 0) return false;
+    if (f.form.size() > kLongestForeign || f.form[0] != '\\') return false;
+    // A form that ends in letters after a backslash is a control word unless it is an
+    // accent over a letter (\'e): two characters after the backslash, the first no letter.
+    std::size_t p = f.form.size();
+    while (p > 0 && IsAsciiLetter(static_cast<Byte>(f.form[p - 1]))) --p;
+    if (p > 0 && p < f.form.size() && f.form[p - 1] == '\\') return false;
+  }
+  return true;
+}
+static_assert(LatexFormsAreSound());
+
+std::string_view LatexFormOf(char32_t cp) {
+  const LatexForm* end = std::end(kLatexForms);
+  const LatexForm* f = std::lower_bound(std::begin(kLatexForms), end, cp,
+                                        [](const LatexForm& a, char32_t c) { return a.cp < c; });
+  return f != end && f->cp == cp ? f->form : std::string_view();
+}
+
+}  // namespace
+
+// Typed text is not guessed at: it is read in SW's codes, as it always was, and converted
+// as it comes.
+long long Exporter::LookAhead(Reading reading, bool find_document) {
+  const bool guess = reading == Reading::kGuess && !in_.Interactive();
+  Utf8Input = reading == Reading::kUtf8;
+  if (!guess && !find_document) return 0;
+  in_.Remember(true);
+  dos::Utf8Check check;
+  // The reader drops line ends; an LF stands for each, so that a sequence broken by a line
+  // end is broken here too. A line of the store's whole length may go on in the next one.
+  static constexpr Byte kLf = 0x0A;
+  bool open = guess;  // the input may still be UTF-8
+  long long lines = 0, document = 0;
+  // A line first, as the search for the document's start always read one.
+  do {
+    std::span<Byte> line = in_.ReadLine(kLineSize);
+    ++lines;
+    if (find_document && document == 0 &&
+        dos::Bytes(line.data(), line.size()).starts_with(dos::AsBytes(kBeginDocument)))
+      document = lines;
+    if (!open) continue;
+    check.Feed(line.data(), line.size());
+    if (line.size() == kLineSize) continue;
+    check.Feed(&kLf, 1);
+    open = check.Valid();
+  } while ((open || (find_document && document == 0)) && !in_.AtEnd());
+  if (guess) Utf8Input = check.IsUtf8();
+  in_.Rewind();
+  in_.Remember(false);
+  return document;
+}
+
+void Exporter::ReadAsUtf8() {
+  Byte* p = InLine.Writable();
+  const std::size_t len = InLine.Length();
+  std::size_t in = 0, out = 0;
+  foreign_count_ = 0, foreign_pos_ = 1, foreign_before_ = 0;
+  if (at_input_start_ && dos::Bytes(p, len).starts_with(dos::Bytes(kBom, 3))) in = 3;
+  at_input_start_ = false;
+  while (in < len) {
+    const Byte b = p[in];
+    if (b < 0x80 && b != kForeignMark) {
+      p[out++] = b;
+      ++in;
+      continue;
+    }
+    dos::Utf8Char c = dos::DecodeUtf8(p + in, len - in);
+    if (c.size == 0) c = {kReplacement, 1};
+    const int sw = c.cp == kForeignMark ? -1 : dos::UnicodeToCp1251(c.cp);
+    if (sw >= 0) {
+      p[out++] = static_cast<Byte>(sw);
+    } else {
+      p[out++] = kForeignMark;
+      foreign_[foreign_count_++] = c.cp;
+    }
+    in += c.size;
+  }
+  InLine.Shorten(out);
+}
+
+// The marks before pos are counted on from the last position asked for: the scan asks in
+// the order of the line, and a deletion ahead of it (a button's brace) moves no mark that
+// it has passed.
+char32_t Exporter::ForeignAt(std::size_t pos) {
+  if (pos < foreign_pos_) foreign_pos_ = 1, foreign_before_ = 0;
+  for (; foreign_pos_ < pos; ++foreign_pos_)
+    foreign_before_ += InLine.At(foreign_pos_) == kForeignMark;
+  return foreign_before_ < foreign_count_ ? foreign_[foreign_before_] : kReplacement;
+}
+
+void Exporter::AppendForeign(std::size_t pos) {
+  const char32_t cp = ForeignAt(pos);
+  if (cp == kReplacement) ++StandIns;
+  if (OutputForm == Form::kUtf8) {
+    Byte bytes[4];
+    OutLine.Append(dos::Bytes(bytes, dos::EncodeUtf8(cp, bytes)));
+    return;
+  }
+  if (int b = dos::UnicodeToCp866(cp); b >= 0 && cp != kReplacement) {
+    OutLine.Append(static_cast<Byte>(b));
+  } else if (std::string_view form = LatexFormOf(cp); !form.empty()) {
+    OutLine.Append(dos::AsBytes(form));
+  } else {
+    if (cp != kReplacement) ++StandIns;
+    OutLine.Append('?');
+  }
+}
+
+}  // namespace cyrout
