@@ -1,6 +1,7 @@
 // SwCharOf and the walk over UTF-8 lines.
 #include "recode_utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -65,10 +66,11 @@ SwChar SwCharOf(char32_t cp) {
   if (cp >= kCyrillic && cp < kCyrillicEnd && kCyrillicCp866[cp - kCyrillic])
     return {SwForm(kCyrillicCp866[cp - kCyrillic])};
   if (int b = dos::UnicodeToCp866(cp); b >= 0) return {SwForm(static_cast<Byte>(b))};
-  // Every CP1251 code that CP866 lacks is a sign; the letters are all in CP866.
+  // The Russian letters are all in CP866: what CP1251 adds is signs and the letters of
+  // the other Cyrillic languages.
   if (int c = dos::UnicodeToCp1251(cp); c >= 0 && !IsSubstituteCode(c))
     return {Bytes(&kByteValues[c], 1)};
-  return {Bytes(&kStandIn, 1), true};
+  return kStandInChar;
 }
 
 std::size_t Utf8Recoder::Put(const SwChar& c, Byte* out) {

@@ -26,9 +26,11 @@ type_line "\"\$c\" tty.txt; echo \"r\"\"c=\$?\""
 wait_for 'Строка'
 check "row 12" "$(screen_rows | sed -n 12p)" "$(printf '%19s' '')Фильтр Dos -> SW (ANSI) (Тарвел 30.10.96)"
 check "row 13" "$(screen_rows | sed -n 13p)" "$(printf '%19s' '')Перевод tty.txt -> ttysw.txt"
+# What is typed is read as the locale has it, never looked over first.
+check "row 15" "$(screen_rows | sed -n 15p)" "$(printf '%19s' '')Чтение UTF-8"
 lines=()
 for i in 1 2 3 4 5 6 7; do
-  lines+=("line $i, typed at the terminal while cyrin waits")
+  lines+=("line $i, Привет, typed at the terminal while cyrin waits")
   type_line "${lines[-1]}"
 done
 # Before it waits for more, cyrin shows the count of the lines read so far.
@@ -40,8 +42,9 @@ check "times ^C is shown" "$(screen_rows | grep -o '\^C' | wc -l)" 1
 # The shell goes on at the start of the next row.
 caret_row=$(screen_rows | grep -n '\^C' | cut -d: -f1)
 check "the row after ^C" "$(screen_rows | grep -n '^rc=' | cut -d: -f1)" $((caret_row + 1))
-# Every typed line was converted (ASCII stays as it is) before the break.
-printf '%s\r\n' "${lines[@]}" >written
+# Every typed line was converted (ASCII stays as it is, the UTF-8 letters become SW's
+# codes) before the break.
+printf '%s\r\n' "${lines[@]}" | iconv -f UTF-8 -t CP1251 >written
 size=$(stat -c %s written)
 [ "$size" -gt 128 ] || give_up "the typed lines make only $size bytes, less than a block"
 check "size of ttysw.txt" "$(stat -c %s ttysw.txt)" $((size / 128 * 128))

@@ -333,6 +333,41 @@ TEST(ParseCommandLine, TakesOptionsBeforeTheFile) {
   }
 }
 
+// The two options that force the input's reading: either, in any place among the options,
+// or neither; both at once cannot be meant.
+TEST(ParseCommandLine, ReadingOptions) {
+  struct Row {
+    std::vector<std::string> args;
+    dos::Reading reading;
+    std::string param1, error;
+  };
+  const Row kRows[] = {
+      {{"f"}, dos::Reading::kGuess, "f", ""},
+      {{"--from-utf8", "f"}, dos::Reading::kUtf8, "f", ""},
+      {{"-q", "--from-8bit", "-o", "x", "f"}, dos::Reading::kEightBit, "f", ""},
+      {{"--from-utf8", "--from-utf8", "f"}, dos::Reading::kUtf8, "f", ""},
+      {{"f", "--from-utf8"}, dos::Reading::kGuess, "f", ""},  // after the file: a parameter
+      {{"--from-8bit", "-q", "--from-utf8", "f"},
+       dos::Reading::kUtf8,
+       "f",
+       "--from-utf8 and --from-8bit exclude each other"},
+  };
+  for (const Row& row : kRows) {
+    std::vector<std::string> argv_strings{"prog"};
+    argv_strings.insert(argv_strings.end(), row.args.begin(), row.args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_strings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    dos::ParsedCommandLine p =
+        dos::ParseCommandLine(dos::CommandLine(static_cast<int>(argv_strings.size()), argv.data()));
+    std::string what = testing::PrintToString(row.args);
+    EXPECT_EQ(p.error, row.error) << what;
+    if (!row.error.empty()) continue;
+    EXPECT_EQ(dos::InputReading(p.options), row.reading) << what;
+    EXPECT_EQ(p.params.Param(1), row.param1) << what;
+  }
+}
+
 // Width counts letters, not bytes; a word is never split; every line ends in a line feed.
 TEST(WrapText, BreaksBetweenWordsAtTheWidth) {
   struct Wrap {
