@@ -194,8 +194,9 @@ class Book final : public FileNames {
   std::unique_ptr<dos::DiskFile> CreateInBook(const Item& item, const dos::DiskFile& source);
   void Record(const std::string& to);
   void Show(dos::Console& screen) const;
-  [[noreturn]] static void Refuse(std::string_view path, std::string_view reason) {
-    dos::FileError(dos::Op::kCreate, path, 5, reason);
+  [[noreturn]] static void Refuse(std::string_view path, std::string_view reason,
+                                  dos::Op op = dos::Op::kCreate) {
+    dos::FileError(op, path, 5, reason);
   }
 
   // The name that the book writes for a reference, name as written; adds the files that
@@ -220,11 +221,18 @@ class Book final : public FileNames {
 };
 
 void Book::Prepare() {
-  source_root_ = files_.RealPath(Parent(params_.master));
+  // The master's folder is the folder of the file itself, where a link leads to it.
+  switch (files_.KindOf(params_.master)) {
+    case BookFiles::Kind::kFile:
+      break;
+    case BookFiles::Kind::kNone:
+      files_.OpenRead(params_.master);  // stops with the system's reason, as any run's open
+      [[fallthrough]];
+    default:
+      Refuse(params_.master, "a book's master is a file", dos::Op::kOpen);
+  }
   const std::string master_real = files_.RealPath(params_.master);
-  if (files_.KindOf(params_.master) != BookFiles::Kind::kFile || source_root_.empty() ||
-      !Inside(master_real, source_root_))
-    files_.OpenRead(params_.master);  // stops with the system's reason, as any run's open
+  source_root_ = Parent(master_real);
   switch (files_.KindOf(params_.folder)) {
     case BookFiles::Kind::kNone:
       if (files_.IsLink(params_.folder)) Refuse(params_.folder, "it is a link to nothing");

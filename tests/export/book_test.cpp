@@ -258,6 +258,13 @@ TEST(BookProgram, RefusesItsSourcesFolderAndFilesItDidNotWrite) {
     EXPECT_EQ(Contents(dir.path()), sources) << c.folder;
   }
 
+  // A master that is missing, or a folder: as any run's open, and no DIR made.
+  for (const auto& [master, code] : {std::pair{"none.tex", 2}, std::pair{"src", 5}}) {
+    auto r = RunProgram(kCyrout, {"--book", "book", master}, dir.path());
+    EXPECT_EQ(r.exit_code, code) << master << ": " << r.err;
+    EXPECT_FALSE(fs::exists(dir / "book")) << master;
+  }
+
   // A file of DIR that no book wrote stays; once it is gone, the book is written, and a
   // second book writes over the first.
   fs::create_directories(dir / "book");
