@@ -215,6 +215,7 @@ class Book final : public FileNames {
   std::map<std::string, std::size_t> real_;   // real path to item
   std::map<std::string, std::string> taken_;  // name in DIR to the real path that has it
   std::set<std::string> manifest_;
+  std::set<std::string> support_names_;
   std::vector<Refusal> refused_;
   std::string name_;  // what Name gave last
   bool written_manifest_ = false;
@@ -247,6 +248,7 @@ void Book::Prepare() {
   if (book_root_ == source_root_) Refuse(params_.folder, "it is the master's own folder");
   if (Inside(source_root_, book_root_)) Refuse(params_.folder, "it holds the master's folder");
   ReadManifest();
+  taken_[std::string(kManifest)] = std::string();  // no file of the book takes its name
   AddSupport();
   const std::string from = master_real.substr(source_root_.size() + 1);
   const std::string to = FreeBase(from, {""}, "paper", {master_real});
@@ -277,6 +279,7 @@ void Book::AddSupport() {
     const std::string path = Join(params_.support, name);
     if (!kind || files_.KindOf(path) != BookFiles::Kind::kFile) continue;
     support_.push_back({path, path, name, FileKind::kText});
+    support_names_.insert(name);
     taken_[name] = path;
   }
 }
@@ -339,9 +342,7 @@ std::string Book::Follow(const FileRef& ref, std::string_view written) {
     case FileKind::kText:
       // A name that the support files answer is theirs: SW's macro file, the shells.
       for (std::string_view form : {"", ".tex", ".sty", ".cls"})
-        if (taken_.count(name + std::string(form)) &&
-            !Inside(taken_[name + std::string(form)], source_root_))
-          return std::string(written);
+        if (support_names_.count(name + std::string(form))) return std::string(written);
       forms.assign(std::begin(kTextForms), std::end(kTextForms));
       if (EndsWith(name, ".tex")) forms.assign(std::begin(kAsItStands), std::end(kAsItStands));
       break;
