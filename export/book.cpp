@@ -29,10 +29,6 @@ constexpr std::string_view kManifestHead = "# files written here by cyrout --boo
 constexpr std::string_view kFigureForms[] = {".pdf",   ".png",   ".jpg", ".mps", ".jpeg",
                                              ".jbig2", ".jb2",   ".PDF", ".PNG", ".JPG",
                                              ".JPEG",  ".JBIG2", ".JB2"};
-// What a text reference may name: TeX tries the name with ".tex" first.
-constexpr std::string_view kTextForms[] = {".tex", ""};
-constexpr std::string_view kAsItStands[] = {""};
-constexpr std::string_view kBibForms[] = {".bib"};
 
 // The support files of tex/: TeX's own kinds, as the install takes them.
 constexpr std::string_view kSupportKinds[] = {".sty", ".cls", ".tex"};
@@ -343,11 +339,12 @@ std::string Book::Follow(const FileRef& ref, std::string_view written) {
       // A name that the support files answer is theirs: SW's macro file, the shells.
       for (std::string_view form : {"", ".tex", ".sty", ".cls"})
         if (support_names_.count(name + std::string(form))) return std::string(written);
-      forms.assign(std::begin(kTextForms), std::end(kTextForms));
-      if (EndsWith(name, ".tex")) forms.assign(std::begin(kAsItStands), std::end(kAsItStands));
+      // TeX tries the name with its default extension first, then as it stands.
+      forms = {ref.extension, ""};
+      if (EndsWith(name, ref.extension)) forms = {""};
       break;
     case FileKind::kBibliography:
-      forms.assign(std::begin(kBibForms), std::end(kBibForms));
+      forms = {ref.extension};  // BibTeX adds it to every name
       break;
     case FileKind::kFigure: {
       const std::string_view ext = ExtensionOf(name);
@@ -355,7 +352,7 @@ std::string Book::Follow(const FileRef& ref, std::string_view written) {
       for (std::string_view form : kFigureForms)
         readable = readable || (!ext.empty() && ext == form);
       if (readable) {
-        forms.assign(std::begin(kAsItStands), std::end(kAsItStands));
+        forms = {""};
       } else {
         // SW's own pictures (.wmf, .bmp) or none named: the forms pdflatex reads
         base = name.substr(0, name.size() - ext.size());
