@@ -29,10 +29,6 @@ constexpr std::string_view kManifestHead = "# files written here by cyrout --boo
 constexpr std::string_view kFigureForms[] = {".pdf",   ".png",   ".jpg", ".mps", ".jpeg",
                                              ".jbig2", ".jb2",   ".PDF", ".PNG", ".JPG",
                                              ".JPEG",  ".JBIG2", ".JB2"};
-// What a text reference may name: TeX tries the name with ".tex" first.
-constexpr std::string_view kTextForms[] = {".tex", ""};
-constexpr std::string_view kAsItStands[] = {""};
-constexpr std::string_view kBibForms[] = {".bib"};
 
 // The support files of tex/: TeX's own kinds, as the install takes them.
 constexpr std::string_view kSupportKinds[] = {".sty", ".cls", ".tex"};
@@ -194,8 +190,9 @@ class Book final : public FileNames {
   std::unique_ptr<dos::DiskFile> CreateInBook(const Item& item, const dos::DiskFile& source);
   void Record(const std::string& to);
   void Show(dos::Console& screen) const;
-  [[noreturn]] static void Refuse(std::string_view path, std::string_view reason) {
-    dos::FileError(dos::Op::kCreate, path, 5, reason);
+  [[noreturn]] static void Refuse(std::string_view path, std::string_view reason,
+                                  dos::Op op = dos::Op::kCreate) {
+    dos::FileError(op, path, 5, reason);
   }
 
   // The name that the book writes for a reference, name as written; adds the files that
@@ -214,17 +211,25 @@ class Book final : public FileNames {
   std::map<std::string, std::size_t> real_;   // real path to item
   std::map<std::string, std::string> taken_;  // name in DIR to the real path that has it
   std::set<std::string> manifest_;
+  std::set<std::string> support_names_;
   std::vector<Refusal> refused_;
   std::string name_;  // what Name gave last
   bool written_manifest_ = false;
 };
 
 void Book::Prepare() {
-  source_root_ = files_.RealPath(Parent(params_.master));
+  // The master's folder is the folder of the file itself, where a link leads to it.
+  switch (files_.KindOf(params_.master)) {
+    case BookFiles::Kind::kFile:
+      break;
+    case BookFiles::Kind::kNone:
+      files_.OpenRead(params_.master);  // stops with the system's reason, as any run's open
+      [[fallthrough]];
+    default:
+      Refuse(params_.master, "a book's master is a file", dos::Op::kOpen);
+  }
   const std::string master_real = files_.RealPath(params_.master);
-  if (files_.KindOf(params_.master) != BookFiles::Kind::kFile || source_root_.empty() ||
-      !Inside(master_real, source_root_))
-    files_.OpenRead(params_.master);  // stops with the system's reason, as any run's open
+  source_root_ = Parent(master_real);
   switch (files_.KindOf(params_.folder)) {
     case BookFiles::Kind::kNone:
       if (files_.IsLink(params_.folder)) Refuse(params_.folder, "it is a link to nothing");
@@ -239,6 +244,7 @@ void Book::Prepare() {
   if (book_root_ == source_root_) Refuse(params_.folder, "it is the master's own folder");
   if (Inside(source_root_, book_root_)) Refuse(params_.folder, "it holds the master's folder");
   ReadManifest();
+  taken_[std::string(kManifest)] = std::string();  // no file of the book takes its name
   AddSupport();
   const std::string from = master_real.substr(source_root_.size() + 1);
   const std::string to = FreeBase(from, {""}, "paper", {master_real});
@@ -269,6 +275,7 @@ void Book::AddSupport() {
     const std::string path = Join(params_.support, name);
     if (!kind || files_.KindOf(path) != BookFiles::Kind::kFile) continue;
     support_.push_back({path, path, name, FileKind::kText});
+    support_names_.insert(name);
     taken_[name] = path;
   }
 }
@@ -331,14 +338,13 @@ std::string Book::Follow(const FileRef& ref, std::string_view written) {
     case FileKind::kText:
       // A name that the support files answer is theirs: SW's macro file, the shells.
       for (std::string_view form : {"", ".tex", ".sty", ".cls"})
-        if (taken_.count(name + std::string(form)) &&
-            !Inside(taken_[name + std::string(form)], source_root_))
-          return std::string(written);
-      forms.assign(std::begin(kTextForms), std::end(kTextForms));
-      if (EndsWith(name, ".tex")) forms.assign(std::begin(kAsItStands), std::end(kAsItStands));
+        if (support_names_.count(name + std::string(form))) return std::string(written);
+      // TeX tries the name with its default extension first, then as it stands.
+      forms = {ref.extension, ""};
+      if (EndsWith(name, ref.extension)) forms = {""};
       break;
     case FileKind::kBibliography:
-      forms.assign(std::begin(kBibForms), std::end(kBibForms));
+      forms = {ref.extension};  // BibTeX adds it to every name
       break;
     case FileKind::kFigure: {
       const std::string_view ext = ExtensionOf(name);
@@ -346,7 +352,7 @@ std::string Book::Follow(const FileRef& ref, std::string_view written) {
       for (std::string_view form : kFigureForms)
         readable = readable || (!ext.empty() && ext == form);
       if (readable) {
-        forms.assign(std::begin(kAsItStands), std::end(kAsItStands));
+        forms = {""};
       } else {
         // SW's own pictures (.wmf, .bmp) or none named: the forms pdflatex reads
         base = name.substr(0, name.size() - ext.size());

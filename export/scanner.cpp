@@ -811,7 +811,7 @@ bool Exporter::ScanMarkup() {
 // lose a brace), then the name goes out as it stands, or as the run's names give it.
 bool Exporter::ScanFileName(std::uint32_t probe) {
   // The three characters after the backslash first, from the probe: the control words that
-  // share two with a reference ("\\int", "\\infty") go at this one look.
+  // share two with a reference ("\int", "\infty") go at this one look.
   constexpr std::uint32_t kThree = 0xFFFFFF;
   static constexpr auto kKeys = [] {
     std::array<std::uint32_t, std::size(kFileRefs)> keys{};

@@ -162,12 +162,16 @@ void WriteBook(const fs::path& root,
 
 TEST(Book, ConvertsAFileOnceHoweverItIsNamedAndEndsCycles) {
   TempDir dir;
-  WriteBook(dir / "src", {{"master.tex", "\\input{a}\\input{a.tex}\\include{./a}\\input{master}"},
+  WriteBook(dir / "src", {{"master.tex",
+                           "\\input{a}\\input{a.tex}\\include{./a}\\input{master}"
+                           "\\input{.cyrout-book}"},
+                          {".cyrout-book", "a source of that name"},
                           {"a.tex", "\\input{b}\xE0"},
                           {"b.tex", "\\input{a}\\input{b.tex}"}});
   auto run = MakeBook(dir / "book", dir / "src/master.tex");
   std::set<std::string> expected = SupportNames();
-  expected.insert({".cyrout-book", "master.tex", "a.tex", "b.tex"});
+  // The source that has the manifest's name gets another.
+  expected.insert({".cyrout-book", ".cyrout-book-2", "master.tex", "a.tex", "b.tex"});
   EXPECT_EQ(FilesUnder(dir / "book"), expected);
   // Every run writes an empty line first: the line before the first, which it holds.
   EXPECT_EQ(ReadFile(dir / "book/a.tex"), "\r\n\\input{b}\xA0\r\n");
@@ -256,6 +260,13 @@ TEST(BookProgram, RefusesItsSourcesFolderAndFilesItDidNotWrite) {
     EXPECT_EQ(r.exit_code, 5) << c.folder;
     EXPECT_NE(r.err.find(c.reason), r.err.npos) << r.err;
     EXPECT_EQ(Contents(dir.path()), sources) << c.folder;
+  }
+
+  // A master that is missing, or a folder: as any run's open, and no DIR made.
+  for (const auto& [master, code] : {std::pair{"none.tex", 2}, std::pair{"src", 5}}) {
+    auto r = RunProgram(kCyrout, {"--book", "book", master}, dir.path());
+    EXPECT_EQ(r.exit_code, code) << master << ": " << r.err;
+    EXPECT_FALSE(fs::exists(dir / "book")) << master;
   }
 
   // A file of DIR that no book wrote stays; once it is gone, the book is written, and a
