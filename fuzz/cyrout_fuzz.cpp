@@ -12,6 +12,7 @@
 #include "check.h"
 #include "console.h"
 #include "exporter.h"
+#include "file_refs.h"
 #include "memory_file.h"
 #include "text_file.h"
 
@@ -70,11 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::string_view line : lines)
     Check(line.size() <= cyrout::Line::kCapacity, "no line longer than a line's store");
   // Punctuation is written as its character, never passed raw as a CP866 box sign: outside
-  // a copied argument and parameter 2, a byte of 0xB0..0xDF in output.tex is the
-  // substitute code 0xBF.
+  // a copied argument, a file's name and parameter 2, a byte of 0xB0..0xDF in output.tex is
+  // the substitute code 0xBF.
   auto box_sign = [](unsigned char c) { return c >= 0xB0 && c <= 0xDF && c != 0xBF; };
-  if (input.find("QTR") == std::string_view::npos &&
-      std::none_of(style.begin(), style.end(), box_sign))
+  const bool copies_verbatim =
+      input.find("QTR") != std::string_view::npos ||
+      std::any_of(std::begin(cyrout::kFileRefs), std::end(cyrout::kFileRefs),
+                  [&](const cyrout::FileRef& r) { return input.find(r.command) != input.npos; });
+  if (!copies_verbatim && std::none_of(style.begin(), style.end(), box_sign))
     Check(std::none_of(out.begin(), out.end(), box_sign), "no punctuation becomes a box sign");
   // A paper's own control word keeps its name: a name rule takes no letters of a longer
   // control word. On one line kept as it is (the options kept, nothing joined), a letter
