@@ -11,6 +11,7 @@
 
 #include "check.h"
 #include "console.h"
+#include "export_run.h"
 #include "exporter.h"
 #include "file_refs.h"
 #include "memory_file.h"
@@ -20,15 +21,7 @@ namespace {
 
 using fuzz::Check;
 
-struct Run {
-  explicit Run(std::string_view input) : source(input) {}
-  dos::MemorySource source;
-  dos::TextReader in{source};
-  dos::MemorySink sink;
-  dos::TextWriter out{sink};
-  dos::MemoryScreen screen;
-  cyrout::Exporter ex{screen, in, out};
-};
+using Run = fuzz::ExportRun;
 
 }  // namespace
 

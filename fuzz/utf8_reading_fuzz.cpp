@@ -16,6 +16,7 @@
 #include "check.h"
 #include "code_pages.h"
 #include "console.h"
+#include "export_run.h"
 #include "exporter.h"
 #include "memory_file.h"
 #include "text_file.h"
@@ -25,15 +26,7 @@ namespace {
 
 using fuzz::Check;
 
-struct Run {
-  explicit Run(std::string_view input) : source(input) {}
-  dos::MemorySource source;
-  dos::TextReader in{source};
-  dos::MemorySink sink;
-  dos::TextWriter out{sink};
-  dos::MemoryScreen screen;
-  cyrout::Exporter ex{screen, in, out};
-};
+using Run = fuzz::ExportRun;
 
 // The whole conversion in static storage: the file buffers are large, and the sanitizers'
 // allocator would map and unmap them on every run.
