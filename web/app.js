@@ -294,7 +294,10 @@ function showResults() {
     // A book's own files get a link each; the support files and the book's list of what it
     // wrote are in the archive only.
     const listed = r.book && new Map(cyrBookFiles(r.answer.screen || [], '/out/').map((f) => [f.path, f.lines]));
-    const shown = listed ? r.outputs.filter((o) => listed.has(o.wanted)) : r.outputs;
+    // In the order the book lists them, the master first.
+    r.shown = listed ? [...listed.keys()].map((p) => r.outputs.find((o) => o.wanted === p)).filter(Boolean)
+                     : r.outputs;
+    const shown = r.shown;
     for (const out of shown) {
       const link = document.createElement('a');
       link.className = 'button';
@@ -336,7 +339,7 @@ function addLine(item, className, text) {
 function select(result, item) {
   selected = result;
   for (const li of $('result-list').children) li.classList.toggle('selected', li === item);
-  const out = result.outputs[0];
+  const out = (result.shown || result.outputs)[0];
   const lines = $('preview-lines');
   lines.replaceChildren();
   if (!out) return void ($('preview-note').textContent = '');

@@ -324,6 +324,8 @@ def test_book(page, root):
             check(not differ, f'{what}: each entry as the native program wrote it', differ)
             check(any(n.endswith('.sty') for n in got) and 'thesis/fig/graph.png' in got,
                   f'{what}: support files and figures are in it', sorted(got))
+            # The view is the master's result, marked against the master.
+            check_view(page, want.get('thesis/master.tex', b''), way, encoding)
             text = page.messages()
             check('Not followed: \\input{../outside}: the path leaves the book\'s folder' in text and
                   'TeX support files put into the book' in text,
