@@ -80,6 +80,10 @@ std::string BookFiles::ProgramFile() {
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   return ec ? std::string() : self.generic_string();
+#elif defined(__EMSCRIPTEN__)
+  // The page's build packs the programs' tree into the in-memory file system as it is
+  // installed: the support files under share/ beside this bin/.
+  return "/cyr/bin/cyrout";
 #else
   return {};
 #endif

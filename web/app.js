@@ -82,7 +82,8 @@ function choices() {
 // archive: cyrout's output.tex after its input (output.tex itself when it is the only one),
 // cyrin's output as cyrin names it, beside its input. Where cyrout takes --book, several
 // files are one run of the book, from the one file that begins a document, into a folder
-// named for the files' own, which the archive holds as the run left it.
+// named for the files' own (or for the master, where they came from no one folder), which
+// the archive holds as the run left it.
 function runsFor(c, files) {
   const view = {
     input: c.program === 'cyrout' ? 'auto-sw' : 'auto-866',
@@ -94,9 +95,10 @@ function runsFor(c, files) {
   const master = c.program === 'cyrout' && c.book && files.length > 1 && masters.length === 1 &&
       masters[0];
   if (master) {
-    const folder = topFolder(files) || 'book';
+    const folder = topFolder(files) || master.path.replace(/\.[^./]*$/, '') || 'book';
     return [{
       label: master.path,
+      book: folder,
       job: {program: c.program, args: [...c.options, '--book', '/out/' + folder, '/in/' + master.path, ...c.way],
             files, view, replaces},
       name: (out) => out.path,
@@ -191,7 +193,7 @@ async function convertAll() {
     };
     progress(0, 0);
     const answer = await runJob(run.job, (m) => progress(m.line, m.lines));
-    const result = {label: run.label, answer, program: c.program, outputs: []};
+    const result = {label: run.label, answer, program: c.program, book: run.book, outputs: []};
     for (const out of answer.outputs || []) {
       const wanted = run.name(out);
       let name = wanted, n = 1;
@@ -241,7 +243,15 @@ function plainWords(result) {
 }
 
 function archiveName() {
-  return (topFolder(files) || results[0].program) + '.zip';
+  const book = results.length === 1 && results[0].book;
+  return (book || topFolder(files) || results[0].program) + '.zip';
+}
+
+// A note read off the program's screen, in words.
+function screenWords(note) {
+  if (note.key !== 'refused') return cyrText('screen_' + note.key, note);
+  const why = note.reason ? cyrText('refusal_' + note.reason) : note.why;
+  return cyrText('screen_refused', {command: note.command, name: note.name, why});
 }
 
 let selected = null;
@@ -281,16 +291,29 @@ function showResults() {
     state.className = 'state';
     state.textContent = ' — ' + cyrText(failed ? 'failed' : 'ok');
     item.append(name, state);
-    for (const out of r.outputs) {
+    // A book's own files get a link each; the support files and the book's list of what it
+    // wrote are in the archive only.
+    const listed = r.book && new Map(cyrBookFiles(r.answer.screen || [], '/out/').map((f) => [f.path, f.lines]));
+    // In the order the book lists them, the master first.
+    r.shown = listed ? [...listed.keys()].map((p) => r.outputs.find((o) => o.wanted === p)).filter(Boolean)
+                     : r.outputs;
+    const shown = r.shown;
+    for (const out of shown) {
       const link = document.createElement('a');
       link.className = 'button';
       link.href = download(new Blob([out.bytes]));
       link.download = out.name.split('/').pop();
       link.dataset.path = out.name;
-      link.textContent = cyrText('download', {name: out.name}) + ' (' + cyrText('lines', {n: out.preview.total}) + ')';
+      // A figure that a book copied has no lines to count.
+      const lines = listed ? listed.get(out.wanted) : out.preview.total;
+      link.textContent = cyrText('download', {name: out.name}) + (lines === null ? '' : ' (' + cyrText('lines', {n: lines}) + ')');
       item.append(' ', link);
       if (out.name !== out.wanted) addLine(item, 'note', cyrText('renamed', {name: out.wanted, as: out.name}));
     }
+    if (shown.length < r.outputs.length) {
+      addLine(item, 'note', cyrText('inArchive', {n: r.outputs.length - shown.length, name: archiveName()}));
+    }
+    for (const note of cyrScreenNotes(r.answer.screen || [])) addLine(item, 'note', screenWords(note));
     const words = plainWords(r);
     if (words) addLine(item, 'error', words);
     // A stop leaves the output as the program left it: without its last, unwritten block.
@@ -316,7 +339,7 @@ function addLine(item, className, text) {
 function select(result, item) {
   selected = result;
   for (const li of $('result-list').children) li.classList.toggle('selected', li === item);
-  const out = result.outputs[0];
+  const out = (result.shown || result.outputs)[0];
   const lines = $('preview-lines');
   lines.replaceChildren();
   if (!out) return void ($('preview-note').textContent = '');

@@ -7,8 +7,9 @@
 // A job: {id, program, args, files: [{path, bytes}], view: {input, output}}. The files go
 // to /in under their paths, the program runs in /out with args as its parameters, and
 // every file that the run left in /in or /out that is not an input is an output. The
-// answer: {type: 'done', id, code, stdout, stderr, line, outputs: [{path, bytes, preview}],
-// notes, ms: {start, run}} or {type: 'crash', id, message}; on the way {type: 'progress',
+// answer: {type: 'done', id, code, stdout, stderr, line, screen, outputs: [{path, bytes,
+// preview}], notes, ms: {start, run}}, screen being the lines of text that the program
+// showed on its screen; or {type: 'crash', id, message}; on the way {type: 'progress',
 // id, line, lines}.
 // view names the code pages in which the preview shows the input and each output.
 function cyrWorker(programs) {
@@ -44,12 +45,37 @@ function cyrWorker(programs) {
     return n + 1;
   }
 
+  // The program's screen as lines of text: each row as the program placed its texts there,
+  // the lines that follow a line end counted on past the last row (nothing scrolls away),
+  // the rows left empty left out, and the blanks around each line's text.
+  function screenText() {
+    const rows = [];
+    let row = 1, col = 1;
+    const on = (kind, a, b) => {
+      if (kind === 'clear') {
+        rows.length = 0;
+        row = col = 1;
+      } else if (kind === 'goto') {
+        [col, row] = [a, b];
+      } else if (kind === 'newline') {
+        [col, row] = [1, row + 1];
+      } else {
+        const text = new TextDecoder(b ? 'ibm866' : 'utf-8').decode(a);
+        const line = (rows[row] || '').padEnd(col - 1);
+        rows[row] = line.slice(0, col - 1) + text + line.slice(col - 1 + text.length);
+        col += text.length;
+      }
+    };
+    return {on, lines: () => rows.filter(Boolean).map((l) => l.trim()).filter(Boolean)};
+  }
+
   // The program's run with the given files; the module is made afresh, so that each run
   // starts from the program's first state, as a process does.
   async function run(job) {
     const stdout = [], stderr = [];
     let line = 0, exitCode = null, lastPost = 0;
     const lines = job.files.length === 1 ? countLines(job.files[0].bytes) : 0;
+    const screen = screenText();
     const t0 = performance.now();
     const module = await programs[job.program]({
       noInitialRun: true,
@@ -57,6 +83,7 @@ function cyrWorker(programs) {
       print: () => {},
       printErr: () => {},
       onExit: (code) => (exitCode = code),
+      onScreen: screen.on,
       onLineCount: (n, stopping) => {
         line = n;
         const now = Date.now();
@@ -87,7 +114,7 @@ function cyrWorker(programs) {
         outputs.push({path: rel, bytes: FS.readFile(path)});
       }
     }
-    return {code, line, ms, stdout: new Uint8Array(stdout), stderr: new Uint8Array(stderr), outputs};
+    return {code, line, ms, screen: screen.lines(), stdout: new Uint8Array(stdout), stderr: new Uint8Array(stderr), outputs};
   }
 
   // The first lines of an output as text, each marked where the input holds no line with
@@ -105,8 +132,13 @@ function cyrWorker(programs) {
     try {
       const result = await run(job);
       const input = job.files.length === 1 ? job.files[0].bytes : null;
-      const inputLines = input ? cyrTextOf(input, job.view.input).split(/\r\n|\r|\n/) : [];
-      for (const out of result.outputs) out.preview = preview(out.bytes, job.view.output, inputLines);
+      // A book's file is marked against the source of its own path, where it kept its name.
+      const sources = new Map(job.files.map((f) => [f.path, f.bytes]));
+      for (const out of result.outputs) {
+        const source = input || sources.get(out.path);
+        const inputLines = source ? cyrTextOf(source, job.view.input).split(/\r\n|\r|\n/) : [];
+        out.preview = preview(out.bytes, job.view.output, inputLines);
+      }
       result.notes = input ? cyrNotes(input, job) : [];
       postMessage(
           Object.assign({type: 'done', id: job.id}, result),

@@ -5,9 +5,10 @@ parameters, with the same exit code, and the page must say in words what the pro
 met on the way. Also: no console error, no request beyond file:, data: and blob:, and a
 page that answers while a 20 MB file converts.
 
-    page_test.py SITE CYROUT CYRIN EXAMPLES
+    page_test.py SITE CYROUT CYRIN EXAMPLES BOOK
 
-SITE is the folder that scripts/web builds; CYROUT and CYRIN the native programs.
+SITE is the folder that scripts/web builds; CYROUT and CYRIN the native programs; BOOK a
+book's folder whose master is master.tex.
 """
 import base64
 import functools
@@ -28,11 +29,13 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 
-SITE, CYROUT, CYRIN, EXAMPLES = (os.path.abspath(a) for a in sys.argv[1:5])
+SITE, CYROUT, CYRIN, EXAMPLES, BOOK = (os.path.abspath(a) for a in sys.argv[1:6])
 NATIVE = {'cyrout': CYROUT, 'cyrin': CYRIN}
 STYLE = '[12pt,cyr866]{article}'
-# cyrout's two ways as the page offers them, and the parameters they stand for.
+# cyrout's two ways as the page offers them, and the parameters they stand for; its two
+# output encodings, and the options they stand for.
 WAYS = {'keep': ['?', 'y'], 'replace': [STYLE]}
+ENCODINGS = {'cp866': [], 'utf8': ['--utf8']}
 
 failures = []
 
@@ -171,40 +174,65 @@ class Page:
         return self.driver.find_element(By.ID, 'result-list').text
 
 
+def check_view(page, output, way, encoding):
+    """The view is the output read in its own encoding, and a replaced preamble is marked
+    where the input's own lines are not."""
+    shown = page.preview()
+    text = (output.decode('utf-8').split('\n') if encoding == 'utf8' else
+            output.decode('cp866').split('\r\n'))[:-1]
+    check([t for t, _ in shown] == text, f'the view shows cyrout\'s {encoding} output as it is',
+          next((f'{a!r} vs {b!r}' for (a, _), b in zip(shown, text) if a != b), len(shown)))
+    if way == 'replace':
+        marks = dict(shown)
+        first = text[0]
+        check(marks.get(first) is True and marks.get('\\begin{document}') is False,
+              f'the view marks the new preamble, not the lines kept ({encoding})', shown[:3])
+
+
 def test_examples(page, root):
     """Each bundled paper in both ways, and the letter, one at a time; then all the papers
     at once as a folder, and two letters whose outputs would take one name."""
     papers = sorted(f for f in os.listdir(EXAMPLES) if f.endswith('.tex'))
-    for way in WAYS:
-        for paper in papers:
-            path = os.path.join(EXAMPLES, paper)
-            page.choose('cyrout', way)
-            page.convert([path])
-            _, _, want, _ = native('cyrout', way, path, root)
-            got = page.outputs()
-            check(got == want, f'cyrout {paper} ({way}) as the native program',
-                  first_difference(got.get('output.tex', b''), want.get('output.tex', b'')))
-            if paper == 'sample.tex' and way == 'replace':
-                # The view is the output read as CP866, and the replaced preamble is marked
-                # where the input's own lines are not.
-                shown = page.preview()
-                text = want['output.tex'].decode('cp866').split('\r\n')[:-1]
-                check([t for t, _ in shown] == text, 'the view shows cyrout\'s output in its code page')
-                marks = dict(shown)
-                check(marks.get('\\documentstyle' + STYLE) is True and marks.get('\\begin{document}') is False,
-                      'the view marks the new preamble, not the lines kept', shown[:3])
-    # UTF-8, which the page offers once cyrout takes --utf8: the output as the native
-    # program's with --utf8.
-    for way in WAYS:
-        path = os.path.join(EXAMPLES, 'sample.tex')
-        page.choose('cyrout', way, 'utf8')
-        page.convert([path])
-        _, _, want, _ = native('cyrout', way, path, root, ['--utf8'])
+    for encoding, options in ENCODINGS.items():
+        for way in WAYS:
+            for paper in papers:
+                path = os.path.join(EXAMPLES, paper)
+                page.choose('cyrout', way, encoding)
+                page.convert([path])
+                _, _, want, _ = native('cyrout', way, path, root, options)
+                got = page.outputs()
+                check(got == want, f'cyrout {paper} ({way}, {encoding}) as the native program',
+                      first_difference(got.get('output.tex', b''), want.get('output.tex', b'')))
+                check('read as SW\'s codes (CP1251)' in page.messages(),
+                      f'cyrout {paper} ({way}, {encoding}): the page says which reading was taken')
+                if paper == 'sample.tex':
+                    check_view(page, want['output.tex'], way, encoding)
+    # A paper saved in UTF-8: cyrout reads it as such by itself, in either output encoding.
+    paper = os.path.join(root, 'paper-utf8.tex')
+    with open(paper, 'wb') as f:
+        f.write(open(os.path.join(EXAMPLES, 'sample.tex'), 'rb').read().decode('cp1251').encode('utf-8'))
+    for encoding, options in ENCODINGS.items():
+        page.choose('cyrout', 'replace', encoding)
+        page.convert([paper])
+        _, _, want, _ = native('cyrout', 'replace', paper, root, options)
         got = page.outputs()
-        check(got == want, f'cyrout --utf8 sample.tex ({way}) as the native program',
+        check(got == want, f'cyrout on a UTF-8 paper ({encoding}) as the native program',
               first_difference(got.get('output.tex', b''), want.get('output.tex', b'')))
+        check('read as UTF-8' in page.messages(), f'cyrout on a UTF-8 paper ({encoding}): read as UTF-8',
+              page.messages())
     page.choose('cyrout')
     letter = os.path.join(EXAMPLES, 'letter.txt')
+    # The letter in UTF-8, as today's editors save it: cyrin reads it as such by itself.
+    utf8_letter = os.path.join(root, 'letter-utf8.txt')
+    with open(utf8_letter, 'wb') as f:
+        f.write(open(letter, 'rb').read().decode('cp866').encode('utf-8'))
+    for path, reading in ((utf8_letter, 'read as UTF-8'), (letter, 'read as a DOS text (CP866)')):
+        _, _, want, _ = native('cyrin', 'keep', path, root)
+        page.choose('cyrin')
+        page.convert([path])
+        name = os.path.basename(path)
+        check(page.outputs() == want, f'cyrin {name} as the native program', sorted(page.outputs()))
+        check(reading in page.messages(), f'cyrin {name}: the page says it was {reading}', page.messages())
     _, _, want, _ = native('cyrin', 'keep', letter, root)
     for drop in (False, True):
         page.choose('cyrin')
@@ -250,6 +278,73 @@ def test_examples(page, root):
         _, _, want, _ = native('cyrin', 'keep', os.path.join(letters, name), root)
         check(got.get(out) == want['lettersw.txt'], f'{name} as {out}, as the native program')
     check('lettersw (2).txt' in page.messages(), 'the page says which result it renamed')
+
+
+def native_book(folder, way, options):
+    """cyrout --book run natively as the page runs it: the book's folder under in/, DIR of
+    the folder's name under out/; gives every file under out/, by its path there."""
+    work = tempfile.mkdtemp(dir=os.path.dirname(folder))
+    name = os.path.basename(folder)
+    shutil.copytree(folder, os.path.join(work, 'in', name))
+    os.makedirs(os.path.join(work, 'out'))
+    subprocess.run([CYROUT] + options + ['--book', os.path.join(work, 'out', name),
+                                         os.path.join(work, 'in', name, 'master.tex')] + WAYS[way],
+                   cwd=os.path.join(work, 'out'), stdin=subprocess.DEVNULL, capture_output=True,
+                   check=True)
+    files = {}
+    for dirpath, _, names in os.walk(os.path.join(work, 'out')):
+        for n in names:
+            full = os.path.join(dirpath, n)
+            files[os.path.relpath(full, os.path.join(work, 'out'))] = open(full, 'rb').read()
+    return files
+
+
+def test_book(page, root):
+    """A book's folder through the page in each encoding and way: one archive, named for the
+    folder, whose entries are the files that cyrout --book writes, byte for byte (support
+    files, figures and the book's own list included); the reference that the book does not
+    follow said in words; and the same book chosen as files rather than a folder."""
+    folder = os.path.join(root, 'thesis')
+    shutil.copytree(BOOK, folder)
+    sources = {os.path.relpath(os.path.join(d, n), folder): open(os.path.join(d, n), 'rb').read()
+               for d, _, names in os.walk(folder) for n in names}
+    for encoding, options in ENCODINGS.items():
+        for way in WAYS:
+            page.choose('cyrout', way, encoding)
+            page.convert([folder], folder=True)
+            want = native_book(folder, way, options)
+            archive = page.archive()
+            what = f'the book ({way}, {encoding})'
+            check(list(archive) == ['thesis.zip'], f'{what}: one archive named for the folder', list(archive))
+            entries = zipfile.ZipFile(io.BytesIO(archive.get('thesis.zip', b'')))
+            got = {n: entries.read(n) for n in entries.namelist()}
+            check(sorted(got) == sorted(want), f'{what}: the archive holds what cyrout --book writes',
+                  sorted(set(got) ^ set(want)))
+            differ = [n for n in want if n in got and got[n] != want[n]]
+            check(not differ, f'{what}: each entry as the native program wrote it', differ)
+            check(any(n.endswith('.sty') for n in got) and 'thesis/fig/graph.png' in got,
+                  f'{what}: support files and figures are in it', sorted(got))
+            # The view is the master's result, marked against the master.
+            check_view(page, want.get('thesis/master.tex', b''), way, encoding)
+            text = page.messages()
+            check('Not followed: \\input{../outside}: the path leaves the book\'s folder' in text and
+                  'TeX support files put into the book' in text,
+                  f'{what}: the page says what the book did not follow, and why', text)
+    # Chosen as files: the same book, in an archive named for its master.
+    page.choose('cyrout', 'keep', 'utf8')
+    paths = [os.path.join(d, n) for d, _, names in os.walk(folder) for n in names]
+    page.convert(paths)
+    archive = page.archive()
+    entries = zipfile.ZipFile(io.BytesIO(archive.get('master.zip', b'PK\5\6' + bytes(18))))
+    check('master/master.tex' in entries.namelist(), 'a book chosen as files: its archive is named for the master',
+          list(archive))
+    check({os.path.relpath(os.path.join(d, n), folder): open(os.path.join(d, n), 'rb').read()
+           for d, _, names in os.walk(folder) for n in names} == sources, 'the book\'s sources are unchanged')
+    # In Russian, the reasons are the program's own words.
+    page.driver.find_element(By.CSS_SELECTOR, '[data-language=ru]').click()
+    check('Не прочитан \\input{../outside}: путь выходит из папки книги' in page.messages(),
+          'the refusal in Russian', page.messages())
+    page.driver.find_element(By.CSS_SELECTOR, '[data-language=en]').click()
 
 
 # Inputs that are not a paper, with the words the page must say about each (in English).
@@ -401,7 +496,7 @@ def main():
         check(not page.js("return document.querySelector('[name=encoding][value=utf8]').disabled") and
               page.js("return document.getElementById('utf8-note').hidden"),
               'UTF-8 is offered, as cyrout takes --utf8')
-        for test in (test_examples, test_odd_inputs, test_missing_input, test_big_file, test_times):
+        for test in (test_examples, test_book, test_odd_inputs, test_missing_input, test_big_file, test_times):
             try:
                 test(page, root)
             except Exception as e:  # the others still run: one fault, one report each

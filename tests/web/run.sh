@@ -22,4 +22,5 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 "$root/scripts/web" "$build"
-exec /usr/bin/python3 "$here/page_test.py" "$build/site" "$cyrout" "$cyrin" "$root/examples"
+exec /usr/bin/python3 "$here/page_test.py" "$build/site" "$cyrout" "$cyrin" "$root/examples" \
+  "$root/tests/export/data/book"
