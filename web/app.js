@@ -381,8 +381,13 @@ function wire() {
   }
   const form = $('way');
   const direction = () => document.body.classList.toggle('cyrin', form.program.value === 'cyrin');
-  form.onchange = () => {
+  // The style offered follows the output: cyr866 is an option of the CP866 support, and the
+  // UTF-8 preamble that cyrout writes loads its own support.
+  const kDefaultStyles = {cp866: '[12pt,cyr866]{article}', utf8: '[12pt]{article}'};
+  form.onchange = (e) => {
     direction();
+    if (e.target.name === 'encoding' && Object.values(kDefaultStyles).includes(form.style.value))
+      form.style.value = kDefaultStyles[form.encoding.value];
     if (files.length) convertAll();
   };
   form.onsubmit = (e) => e.preventDefault();

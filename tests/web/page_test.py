@@ -496,6 +496,12 @@ def main():
         check(not page.js("return document.querySelector('[name=encoding][value=utf8]').disabled") and
               page.js("return document.getElementById('utf8-note').hidden"),
               'UTF-8 is offered, as cyrout takes --utf8')
+        style = lambda: page.js("return document.getElementById('way').style.value")
+        page.driver.find_element(By.CSS_SELECTOR, '[name=encoding][value=utf8]').click()
+        utf8_style = style()
+        page.driver.find_element(By.CSS_SELECTOR, '[name=encoding][value=cp866]').click()
+        check(utf8_style == '[12pt]{article}' and style() == STYLE,
+              'the style offered follows the output', [utf8_style, style()])
         for test in (test_examples, test_book, test_odd_inputs, test_missing_input, test_big_file, test_times):
             try:
                 test(page, root)
