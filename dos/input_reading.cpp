@@ -15,7 +15,7 @@ bool ReadsAsUtf8(TextReader& input, Reading reading) {
   // end is broken here too.
   static constexpr Byte kLineEnd = 0x0A;
   while (!input.AtEnd()) {
-    std::span<Byte> line = input.ReadLine(TextReader::kLongestLine);
+    std::span<Byte> line = input.ReadLine(kLineSize);
     check.Feed(line.data(), line.size());
     if (input.LineCut()) continue;  // the line goes on: a sequence may run across
     check.Feed(&kLineEnd, 1);

@@ -540,13 +540,6 @@ std::uint32_t ProbeAt(const InputLine& line, std::size_t pos) {
   return probe;
 }
 
-// The position of the first set flag of a block of 32, or 32.
-std::size_t FirstSet(const Byte (&flags)[32]) {
-  for (std::size_t i = 0; i < 32; i += 8)
-    if (std::size_t k = dos::FirstSetOfEight(flags + i); k < 8) return i + k;
-  return 32;
-}
-
 // The byte for each raw byte, as kByteTable gives it, in a form that the compiler does for
 // a block of bytes in vector registers: ranges and what each adds (modulo 256).
 struct ByteShift {
@@ -752,7 +745,7 @@ void Exporter::CopyPlainRun() {
         recoded[i] = Recoded(p[i]);
         lead[i] = IsLead(p[i]);
       }
-      const std::size_t run = std::min(FirstSet(lead), len + 1 - ScanPos);
+      const std::size_t run = std::min(dos::FirstSetOf(lead), len + 1 - ScanPos);
       std::memcpy(OutLine.End(), recoded, kBlock);
       OutLine.Grow(run);
       ScanPos += run;

@@ -5,12 +5,11 @@
 #include <cstddef>
 
 #include "short_string.h"
+#include "text_file.h"
 
 namespace cyrin {
 
-// Every line and piece of line of the import filter holds at most this many bytes: SW
-// writes a paragraph as one line. A longer input line is read as several lines.
-inline constexpr std::size_t kLineSize = 65535;
+using dos::kLineSize;
 using Line = dos::ShortString<kLineSize>;
 
 // Each CP866 letter А..я, Ё and ё becomes its CP1251 code, except ч Ч ю Ю, which become
