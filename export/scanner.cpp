@@ -552,16 +552,12 @@ constexpr ByteShift kByteShifts[] = {
     {0xB8, 0xB8, 0xF1 - 0xB8},   // ё
     {0x7F, 0x7F, 0xEE - 0x7F},   // ю
 };
-// Each range test is one add and one signed compare of bytes, the range moved to the
-// bottom of the signed bytes, and its add is taken by a mask: the compiler does all of it
-// for a block in vector registers.
+// Range tests and masks (byte_flags.h): the compiler does all of it for a block in vector
+// registers.
 constexpr Byte Recoded(Byte c) {
   Byte add = 0;
-  for (const ByteShift& r : kByteShifts) {
-    auto moved = static_cast<signed char>(static_cast<Byte>(c + 0x80 - r.first));
-    auto top = static_cast<signed char>(static_cast<Byte>(0x80 + r.last - r.first));
-    add += static_cast<Byte>(-static_cast<Byte>(moved <= top) & r.add);
-  }
+  for (const ByteShift& r : kByteShifts)
+    add += dos::Masked(dos::InByteRange(c, r.first, r.last), r.add);
   return static_cast<Byte>(c + add);
 }
 

@@ -208,18 +208,13 @@ static_assert(Is(kRecoding[0x97], {0x21, 0x60}) &&
 // vector registers. The second copies the runs between exceptions from the first and puts
 // each exception's replacement after its run, up to the cut. The table stays the rule: the
 // ranges give what it gives for every other byte (checked below).
-// Each range test is one add and one signed compare of bytes, the range moved to the
-// bottom of the signed bytes: a handful of vector instructions for a block.
+// The range tests and masks of byte_flags.h: a handful of vector instructions for a block.
 constexpr bool InRange(Byte b, const LetterRange& r) {
-  auto moved = static_cast<signed char>(static_cast<Byte>(b + 0x80 - r.first));
-  return moved <= static_cast<signed char>(static_cast<Byte>(0x80 + r.last - r.first));
+  return dos::InByteRange(b, r.first, r.last);
 }
-
-// The shift of a range is taken by a mask.
 constexpr Byte Shifted(Byte b) {
   Byte shift = 0;
-  for (const LetterRange& r : kLetterRanges)
-    shift += static_cast<Byte>(-static_cast<Byte>(InRange(b, r)) & r.shift);
+  for (const LetterRange& r : kLetterRanges) shift += dos::Masked(InRange(b, r), r.shift);
   return static_cast<Byte>(b + shift);
 }
 
