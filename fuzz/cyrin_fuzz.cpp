@@ -77,7 +77,9 @@ std::string Kept(std::string out) {
 }
 
 std::string RecodeLineOf(std::string_view line) {
-  return std::string(dos::AsChars(cyrin::RecodeLine(dos::AsBytes(line)).View()));
+  static cyrin::Line out;
+  cyrin::RecodeLine(reinterpret_cast<const dos::Byte*>(line.data()), line.size(), out);
+  return std::string(dos::AsChars(out.View()));
 }
 
 // The input's text (up to a 0x1A) read as UTF-8, a line at a time, with its line ends left

@@ -293,14 +293,4 @@ void RecodeLine(const Byte* p, std::size_t n, Line& OutLine) {
   }
 }
 
-void RecodeLine(const Line& InLine, Line& OutLine) {
-  RecodeLine(InLine.Data(), InLine.Length(), OutLine);
-}
-
-Line RecodeLine(Bytes InLine) {
-  Line in(InLine), OutLine;
-  RecodeLine(in, OutLine);
-  return OutLine;
-}
-
 }  // namespace cyrin
