@@ -39,9 +39,6 @@ class ByteSource {
   // For a terminal, whether what is typed there is UTF-8, as its locale says; nothing for
   // any other source, whose bytes tell it.
   virtual std::optional<bool> TypedAsUtf8() const { return std::nullopt; }
-  // True for a terminal: what is read there is typed as the program goes, and a look over
-  // the whole of it would wait for the end of the typing.
-  virtual bool Interactive() const { return false; }
   // The name that an error line gives; empty for the standard input.
   virtual std::string_view Name() const { return {}; }
 
@@ -98,7 +95,6 @@ class TextReader final {
   void Remember(bool on);
   void Rewind();
   std::optional<bool> TypedAsUtf8() const { return source_.TypedAsUtf8(); }
-  bool Interactive() const { return source_.Interactive(); }
 
   void Close();
 
