@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "code_pages.h"
@@ -55,16 +56,16 @@ constexpr const Letter& LetterOf(char32_t cp) {
   while (kLetters[i].cp != cp) ++i;
   return kLetters[i];
 }
-// The substitute letter whose CP1251 (or CP866) byte is b, or null.
-constexpr const SubstituteLetter* SubstituteForCp1251(Byte b) {
+// The substitute letter whose CP1251 (or CP866) byte is b, if b is one.
+constexpr std::optional<SubstituteLetter> SubstituteForCp1251(Byte b) {
   for (const SubstituteLetter& s : kSubstituteLetters)
-    if (LetterOf(s.cp).cp1251 == b) return &s;
-  return nullptr;
+    if (LetterOf(s.cp).cp1251 == b) return s;
+  return std::nullopt;
 }
-constexpr const SubstituteLetter* SubstituteForCp866(Byte b) {
+constexpr std::optional<SubstituteLetter> SubstituteForCp866(Byte b) {
   for (const SubstituteLetter& s : kSubstituteLetters)
-    if (LetterOf(s.cp).cp866 == b) return &s;
-  return nullptr;
+    if (LetterOf(s.cp).cp866 == b) return s;
+  return std::nullopt;
 }
 
 // Every letter has a byte of the upper half in both pages, no two share one; the substitute
@@ -77,12 +78,13 @@ constexpr bool LettersAreSound() {
     for (std::size_t j = 0; j < i; ++j)
       if (kLetters[j].cp1251 == l.cp1251 || kLetters[j].cp866 == l.cp866) return false;
   }
-  for (const SubstituteLetter& s : kSubstituteLetters) {
+  for (std::size_t i = 0; i < std::size(kSubstituteLetters); ++i) {
+    const SubstituteLetter& s = kSubstituteLetters[i];
     LetterOf(s.cp);
     for (const Letter& l : kLetters)
       if (l.cp1251 == s.code) return false;
-    for (const SubstituteLetter& t : kSubstituteLetters)
-      if (&t != &s && (t.code == s.code || t.cp == s.cp)) return false;
+    for (std::size_t j = 0; j < i; ++j)
+      if (kSubstituteLetters[j].code == s.code || kSubstituteLetters[j].cp == s.cp) return false;
     if (s.form.empty() || s.form.size() > 5) return false;
     for (char f : s.form)
       for (const Letter& l : kLetters)

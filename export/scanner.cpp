@@ -395,7 +395,8 @@ constexpr bool ChartIsComplete() {
   for (const auto& row : kAccentPairs)
     for (Byte letter : row) seen[letter] = true;
   for (unsigned cp1251 = 0xC0; cp1251 <= 0xFF; ++cp1251) {
-    const dos::SubstituteLetter* substitute = dos::SubstituteForCp1251(static_cast<Byte>(cp1251));
+    const std::optional<dos::SubstituteLetter> substitute =
+        dos::SubstituteForCp1251(static_cast<Byte>(cp1251));
     // A substitute letter has a name where its form is a control word (Ю's "\\yen ").
     bool has_name = !substitute || substitute->form[0] == '\\';
     if (seen[kByteTable[cp1251]] != has_name) return false;

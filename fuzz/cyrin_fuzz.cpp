@@ -43,7 +43,7 @@ void AppendReplacement(std::string& out, unsigned char c) {
   }
   for (const dos::Letter& l : dos::kLetters) {
     if (l.cp866 != c) continue;
-    const dos::SubstituteLetter* s = dos::SubstituteForCp866(c);
+    const std::optional<dos::SubstituteLetter> s = dos::SubstituteForCp866(c);
     out += s ? s->form : std::string_view(reinterpret_cast<const char*>(&l.cp1251), 1);
     return;
   }

@@ -143,7 +143,7 @@ constexpr bool FollowsLetterConvention() {
   int substitutes = 0;
   for (const dos::Letter& l : dos::kLetters) {
     const Replacement& r = kRecoding[l.cp866];
-    if (const dos::SubstituteLetter* s = dos::SubstituteForCp866(l.cp866)) {
+    if (const std::optional<dos::SubstituteLetter> s = dos::SubstituteForCp866(l.cp866)) {
       ++substitutes;
       if (r.size != s->form.size() || (r.size == 1 && r.bytes[0] == l.cp1251)) return false;
       for (std::size_t i = 0; i < r.size; ++i)
