@@ -49,11 +49,11 @@ consteval Cp866Text<M> Cp866(const char8_t (&utf8)[M]) {
 
 // The UTF-8 form of a CP866 byte, for showing the texts on a terminal of today.
 // Letters and Ё ё map to their Cyrillic letters; other high bytes are shown as "?".
-struct Utf8Char {
+struct Utf8Form {
   char bytes[3];
   unsigned char size;
 };
-constexpr Utf8Char Cp866ToUtf8(Byte b) {
+constexpr Utf8Form Cp866ToUtf8(Byte b) {
   unsigned cp = 0;
   if (b < 0x80) return {{static_cast<char>(b), 0, 0}, 1};
   if (b <= 0xAF)

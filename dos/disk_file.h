@@ -40,7 +40,6 @@ class DiskFile final : public ByteSource, public ByteSink {
   int Remember(bool on) override;
   int Rewind() override;
   std::optional<bool> TypedAsUtf8() const override;
-  bool Interactive() const override;
 
  private:
   // The platform's handles: descriptors here, a HANDLE's bits on Windows.

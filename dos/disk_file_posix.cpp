@@ -156,10 +156,6 @@ int DiskFile::Remember(bool on) {
   return 0;
 }
 
-bool DiskFile::Interactive() const {
-  return handle_ >= 0 && ::isatty(Fd(handle_)) == 1;
-}
-
 int DiskFile::Rewind() {
   if (start_ >= 0) return ::lseek(Fd(handle_), start_, SEEK_SET) < 0 ? -errno : 0;
   if (kept_ < 0) return -ESPIPE;

@@ -181,10 +181,6 @@ int DiskFile::Remember(bool on) {
   return 0;
 }
 
-bool DiskFile::Interactive() const {
-  return Valid(handle_) && GetFileType(Handle(handle_)) == FILE_TYPE_CHAR;
-}
-
 int DiskFile::Rewind() {
   LARGE_INTEGER to;
   if (start_ >= 0) {

@@ -5,23 +5,33 @@
 
 namespace dos {
 
-bool ReadsAsUtf8(TextReader& input, Reading reading) {
-  if (reading != Reading::kGuess) return reading == Reading::kUtf8;
-  // What is typed cannot be read ahead: the lines are converted as they come.
-  if (std::optional<bool> typed = input.TypedAsUtf8()) return *typed;
+bool ReadsAsUtf8(TextReader& input, Reading reading, LineWatch* watch) {
+  bool utf8 = reading == Reading::kUtf8;
+  bool open = reading == Reading::kGuess;  // the input may still be UTF-8
+  if (open) {
+    if (std::optional<bool> typed = input.TypedAsUtf8()) utf8 = *typed, open = false;
+  }
+  const bool guess = open;
+  if (!guess && !(watch && watch->Active())) return utf8;
   input.Remember(true);
   Utf8Check check;
   // The reader drops line ends; one LF stands for each, so that a sequence broken by a line
   // end is broken here too.
   static constexpr Byte kLineEnd = 0x0A;
-  while (!input.AtEnd()) {
-    std::span<Byte> line = input.ReadLine(TextReader::kLongestLine);
-    check.Feed(line.data(), line.size());
-    if (input.LineCut()) continue;  // the line goes on: a sequence may run across
-    check.Feed(&kLineEnd, 1);
-    if (!check.Valid()) break;
+  for (bool more = watch || !input.AtEnd(); more;) {
+    std::span<Byte> line = input.ReadLine(kLineSize);
+    const bool wanted = watch && watch->Wants(Bytes(line.data(), line.size()));
+    if (open) {
+      check.Feed(line.data(), line.size());
+      // A cut line goes on: a sequence may run across.
+      if (!input.LineCut()) {
+        check.Feed(&kLineEnd, 1);
+        open = check.Valid();
+      }
+    }
+    more = (open || wanted) && !input.AtEnd();
   }
-  const bool utf8 = check.IsUtf8();
+  if (guess) utf8 = check.IsUtf8();
   input.Rewind();
   input.Remember(false);
   return utf8;

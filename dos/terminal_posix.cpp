@@ -84,7 +84,7 @@ class TerminalScreen final : public Console, StopHook {
     DrawCount();
     for (std::size_t i = 0; i < text.size();) {
       if (cp866 && utf8_) {
-        Utf8Char u = Cp866ToUtf8(text[i++]);
+        Utf8Form u = Cp866ToUtf8(text[i++]);
         Put(u.bytes, u.size);
         continue;
       }

@@ -17,7 +17,7 @@ constexpr ULONGLONG kCountIntervalMs = 50;
 
 // The code point of a CP866 byte, as the other platforms show it.
 wchar_t WideCp866(Byte b) {
-  Utf8Char u = Cp866ToUtf8(b);
+  Utf8Form u = Cp866ToUtf8(b);
   if (u.size == 1) return static_cast<unsigned char>(u.bytes[0]);
   return static_cast<wchar_t>(((u.bytes[0] & 0x1F) << 6) | (u.bytes[1] & 0x3F));
 }

@@ -15,12 +15,9 @@ constexpr Byte kCR = 0x0D, kLF = 0x0A, kEndMark = TextReader::kEndMark;
 // The bytes that end the plain run of a line.
 constexpr Byte kLineStops[] = {kCR, kLF, kEndMark};
 
-// 1 for a line stop, else 0, counted rather than tested one by one, so that the compiler
-// does a block of bytes in vector registers.
+// 1 for a line stop, else 0.
 constexpr Byte IsLineStop(Byte c) {
-  unsigned hits = 0;
-  for (Byte stop : kLineStops) hits += c == stop;
-  return static_cast<Byte>(hits);
+  return OneOf(c, kLineStops);
 }
 
 }  // namespace

@@ -20,6 +20,10 @@
 
 namespace dos {
 
+// SW writes a paragraph as one line: a line of either filter, as read and as converted,
+// holds up to this many bytes, and a longer input line is read as several lines.
+inline constexpr std::size_t kLineSize = 65535;
+
 // Where a text file's bytes come from. Read gives the number of bytes read, 0 at the end,
 // or minus the OS error number (minus kInterrupted when a wait was cut short: see Wait).
 class ByteSource {
@@ -35,9 +39,6 @@ class ByteSource {
   // For a terminal, whether what is typed there is UTF-8, as its locale says; nothing for
   // any other source, whose bytes tell it.
   virtual std::optional<bool> TypedAsUtf8() const { return std::nullopt; }
-  // True for a terminal: what is read there is typed as the program goes, and a look over
-  // the whole of it would wait for the end of the typing.
-  virtual bool Interactive() const { return false; }
   // The name that an error line gives; empty for the standard input.
   virtual std::string_view Name() const { return {}; }
 
@@ -61,8 +62,6 @@ class ByteSink {
 class TextReader final {
  public:
   static constexpr Byte kEndMark = 0x1A;  // Ctrl-Z: the input ends before it
-  // The longest line handed over whole; a longer one comes in pieces of at most this size.
-  static constexpr std::size_t kLongestLine = 65535;
   // Bytes readable after the end of every line handed over (they are not the line's), so
   // that a caller may take a block at a time without a bounds test.
   static constexpr std::size_t kSlack = 64;
@@ -77,7 +76,7 @@ class TextReader final {
     return (pos_ == end_ && !Fill(Op::kEndTest)) || buf_[pos_] == kEndMark;
   }
 
-  // Reads the next line, or its next cap bytes (cap at most kLongestLine), and gives it as
+  // Reads the next line, or its next cap bytes (cap at most kLineSize), and gives it as
   // a view into the reader's buffer, good until the next ReadLine or AtEnd. At the end of
   // the input it gives an empty line.
   std::span<Byte> ReadLine(std::size_t cap);
@@ -86,7 +85,7 @@ class TextReader final {
   // The same into a string of its own.
   template <std::size_t N>
   void ReadLine(ShortString<N>& line) {
-    static_assert(N <= kLongestLine);
+    static_assert(N <= kLineSize);
     std::span<Byte> l = ReadLine(N);
     line.Assign(Bytes(l.data(), l.size()));
   }
@@ -96,7 +95,6 @@ class TextReader final {
   void Remember(bool on);
   void Rewind();
   std::optional<bool> TypedAsUtf8() const { return source_.TypedAsUtf8(); }
-  bool Interactive() const { return source_.Interactive(); }
 
   void Close();
 
@@ -117,7 +115,7 @@ class TextReader final {
 
   static constexpr std::size_t kReadSize = 64 * 1024;
   // Room for a whole line that has begun before the next batch, and the batch.
-  static constexpr std::size_t kBufferSize = kLongestLine + kReadSize;
+  static constexpr std::size_t kBufferSize = kLineSize + kReadSize;
   ByteSource& source_;
   std::size_t pos_ = 0, end_ = 0;
   bool at_eof_ = false;

@@ -16,9 +16,8 @@
 
 namespace cyrout {
 
-// SW writes a paragraph as one line: a line holds up to 64 KiB, and a longer one is read as
-// several lines. A line that a join makes is no longer than that either.
-inline constexpr std::size_t kLineSize = 65535;
+// A line that a join makes is no longer than a line read.
+using dos::kLineSize;
 // The longest text that the scan writes for one byte: a punctuation character's LaTeX
 // form. The converted lines' store holds a line of kLineSize such characters, so that no
 // byte of a converted line is ever lost.

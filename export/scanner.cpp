@@ -12,6 +12,7 @@
 #include "code_pages.h"
 #include "exporter.h"
 #include "file_refs.h"
+#include "letters.h"
 #include "utf8.h"
 
 namespace cyrout {
@@ -51,18 +52,18 @@ constexpr bool BeginsFileRef(unsigned first, unsigned second) {
   return false;
 }
 
-// Byte table: the CP866 byte for each raw byte. CP1251 letters А..п (0xC0..0xEF) move down
-// by 0x40 to CP866 0x80..0xAF, р..я (0xF0..0xFF) by 0x10 to 0xE0..0xEF, Ё and ё (0xA8,
-// 0xB8) to 0xF0 and 0xF1; the substitute code 0x7F is ю. Every other byte stands for itself
-// here; the punctuation below leaves the byte table for its own forms.
+// Byte table: the CP866 byte for each raw byte. Each letter's CP1251 code becomes its CP866
+// code, as SW's letter convention (letters.h) has them: А..п 0xC0..0xEF move down by 0x40
+// to 0x80..0xAF, р..я 0xF0..0xFF by 0x10 to 0xE0..0xEF, Ё and ё 0xA8, 0xB8 to 0xF0, 0xF1;
+// the substitute code that a file carries raw (0x7F) is its letter, ю. Every other byte
+// stands for itself here; the punctuation below leaves the byte table for its own forms.
 constexpr std::array<Byte, 256> kByteTable = [] {
   std::array<Byte, 256> t{};
-  for (unsigned c = 0; c < 256; ++c) {
-    t[c] = c >= 0xF0 ? c - 0x10 : c >= 0xC0 ? c - 0x40 : static_cast<Byte>(c);
-  }
-  t[0xA8] = 0xF0;
-  t[0xB8] = 0xF1;
-  t[0x7F] = 0xEE;
+  for (unsigned c = 0; c < 256; ++c) t[c] = static_cast<Byte>(c);
+  for (const dos::Letter& l : dos::kLetters) t[l.cp1251] = l.cp866;
+  for (const dos::SubstituteLetter& s : dos::kSubstituteLetters)
+    if (s.form.size() == 1 && static_cast<Byte>(s.form[0]) == s.code)
+      t[s.code] = dos::LetterOf(s.cp).cp866;
   return t;
 }();
 static_assert(kByteTable[0xC0] == 0x80 && kByteTable[0xEF] == 0xAF);  // А, п
@@ -221,6 +222,20 @@ constexpr Ligature kLigatures[] = {
     {'?', 0xE7},  // "?`" ч
     {'!', 0x97},  // "!`" Ч
 };
+// They are the convention's two forms of a character and the mark, each its letter's.
+constexpr bool LigaturesAreTheForms() {
+  std::size_t found = 0;
+  for (const dos::SubstituteLetter& s : dos::kSubstituteLetters) {
+    if (s.form.size() != 2 || static_cast<Byte>(s.form[1]) != kLigatureMark) continue;
+    ++found;
+    bool listed = false;
+    for (const Ligature& l : kLigatures)
+      listed |= l.first == static_cast<Byte>(s.form[0]) && l.letter == dos::LetterOf(s.cp).cp866;
+    if (!listed) return false;
+  }
+  return found == std::size(kLigatures);
+}
+static_assert(LigaturesAreTheForms());
 
 // Name rules, tried at the character after a backslash. A rule's name is compared with the
 // same number of characters there, and ScanPos moves on by that number; the name may end
@@ -380,13 +395,29 @@ constexpr bool ChartIsComplete() {
   for (const auto& row : kAccentPairs)
     for (Byte letter : row) seen[letter] = true;
   for (unsigned cp1251 = 0xC0; cp1251 <= 0xFF; ++cp1251) {
-    bool substitute = cp1251 == 0xD7 || cp1251 == 0xDE || cp1251 == 0xF7 || cp1251 == 0xFE;
-    bool has_name = !substitute || cp1251 == 0xDE;  // Ю has "yen"
+    const std::optional<dos::SubstituteLetter> substitute =
+        dos::SubstituteForCp1251(static_cast<Byte>(cp1251));
+    // A substitute letter has a name where its form is a control word (Ю's "\\yen ").
+    bool has_name = !substitute || substitute->form[0] == '\\';
     if (seen[kByteTable[cp1251]] != has_name) return false;
   }
   return true;
 }
 static_assert(ChartIsComplete());
+
+// A substitute form that is a control word has its rule, which gives its letter.
+constexpr bool SubstituteNamesAreRules() {
+  for (const dos::SubstituteLetter& s : dos::kSubstituteLetters) {
+    if (s.form[0] != '\\') continue;
+    bool found = false;
+    for (const NameRule& r : kNamedRules)
+      found |= r.name == s.form.substr(1) && r.out.size() == 1 &&
+               static_cast<Byte>(r.out[0]) == dos::LetterOf(s.cp).cp866;
+    if (!found) return false;
+  }
+  return true;
+}
+static_assert(SubstituteNamesAreRules());
 
 // A whole-word name ends in a letter of its control word: that is what a letter after it
 // would continue.
@@ -540,13 +571,6 @@ std::uint32_t ProbeAt(const InputLine& line, std::size_t pos) {
   return probe;
 }
 
-// The position of the first set flag of a block of 32, or 32.
-std::size_t FirstSet(const Byte (&flags)[32]) {
-  for (std::size_t i = 0; i < 32; i += 8)
-    if (std::size_t k = dos::FirstSetOfEight(flags + i); k < 8) return i + k;
-  return 32;
-}
-
 // The byte for each raw byte, as kByteTable gives it, in a form that the compiler does for
 // a block of bytes in vector registers: ranges and what each adds (modulo 256).
 struct ByteShift {
@@ -559,16 +583,12 @@ constexpr ByteShift kByteShifts[] = {
     {0xB8, 0xB8, 0xF1 - 0xB8},   // ё
     {0x7F, 0x7F, 0xEE - 0x7F},   // ю
 };
-// Each range test is one add and one signed compare of bytes, the range moved to the
-// bottom of the signed bytes, and its add is taken by a mask: the compiler does all of it
-// for a block in vector registers.
+// Range tests and masks (byte_flags.h): the compiler does all of it for a block in vector
+// registers.
 constexpr Byte Recoded(Byte c) {
   Byte add = 0;
-  for (const ByteShift& r : kByteShifts) {
-    auto moved = static_cast<signed char>(static_cast<Byte>(c + 0x80 - r.first));
-    auto top = static_cast<signed char>(static_cast<Byte>(0x80 + r.last - r.first));
-    add += static_cast<Byte>(-static_cast<Byte>(moved <= top) & r.add);
-  }
+  for (const ByteShift& r : kByteShifts)
+    add += dos::Masked(dos::InByteRange(c, r.first, r.last), r.add);
   return static_cast<Byte>(c + add);
 }
 
@@ -752,7 +772,7 @@ void Exporter::CopyPlainRun() {
         recoded[i] = Recoded(p[i]);
         lead[i] = IsLead(p[i]);
       }
-      const std::size_t run = std::min(FirstSet(lead), len + 1 - ScanPos);
+      const std::size_t run = std::min(dos::FirstSetOf(lead), len + 1 - ScanPos);
       std::memcpy(OutLine.End(), recoded, kBlock);
       OutLine.Grow(run);
       ScanPos += run;

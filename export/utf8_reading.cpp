@@ -1,10 +1,11 @@
-// A UTF-8 input: the look that tells it from SW's 8-bit codes, each line read into SW's
-// codes in place, and the characters that those codes lack, in each output form.
+// A UTF-8 input: the reading decided by the look of dos/input_reading.h, each line read into
+// SW's codes in place, and the characters that those codes lack, in each output form.
 #include <algorithm>
 #include <span>
 
 #include "code_pages.h"
 #include "exporter.h"
+#include "input_reading.h"
 #include "utf8.h"
 
 namespace cyrout {
@@ -168,36 +169,21 @@ std::string_view LatexFormOf(char32_t cp) {
 
 }  // namespace
 
-// Typed text is not guessed at: it is read in SW's codes, as it always was, and converted
-// as it comes.
+// The look that decides the reading counts the lines up to the document's start on the way.
 long long Exporter::LookAhead(Reading reading, bool find_document) {
-  const bool guess = reading == Reading::kGuess && !in_.Interactive();
-  Utf8Input = reading == Reading::kUtf8;
-  if (!guess && !find_document) return 0;
-  in_.Remember(true);
-  dos::Utf8Check check;
-  // The reader drops line ends; an LF stands for each, so that a sequence broken by a line
-  // end is broken here too. A line of the store's whole length may go on in the next one.
-  static constexpr Byte kLf = 0x0A;
-  bool open = guess;  // the input may still be UTF-8
-  long long lines = 0, document = 0;
-  // A line first, as the search for the document's start always read one.
-  do {
-    std::span<Byte> line = in_.ReadLine(kLineSize);
-    ++lines;
-    if (find_document && document == 0 &&
-        dos::Bytes(line.data(), line.size()).starts_with(dos::AsBytes(kBeginDocument)))
-      document = lines;
-    if (!open) continue;
-    check.Feed(line.data(), line.size());
-    if (line.size() == kLineSize) continue;
-    check.Feed(&kLf, 1);
-    open = check.Valid();
-  } while ((open || (find_document && document == 0)) && !in_.AtEnd());
-  if (guess) Utf8Input = check.IsUtf8();
-  in_.Rewind();
-  in_.Remember(false);
-  return document;
+  struct DocumentStart final : dos::LineWatch {
+    bool wanted;
+    long long lines = 0, found = 0;  // found: the number of the line, 0 before it is found
+    explicit DocumentStart(bool find) : wanted(find) {}
+    bool Active() const override { return wanted; }
+    bool Wants(dos::Bytes line) override {
+      ++lines;
+      if (wanted && found == 0 && line.starts_with(dos::AsBytes(kBeginDocument))) found = lines;
+      return wanted && found == 0;
+    }
+  } start(find_document);
+  Utf8Input = dos::ReadsAsUtf8(in_, reading, &start);
+  return start.found;
 }
 
 void Exporter::ReadAsUtf8() {

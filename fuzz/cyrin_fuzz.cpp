@@ -13,6 +13,7 @@
 #include "code_pages.h"
 #include "console.h"
 #include "driver.h"
+#include "letters.h"
 #include "memory_file.h"
 #include "out_name.h"
 #include "recode_line.h"
@@ -22,9 +23,8 @@ namespace {
 
 using fuzz::Check;
 
-// The letter convention: CP866 А..п (0x80..0xAF) and р..я (0xE0..0xEF) become CP1251
-// 0xC0..0xFF, Ё and ё (0xF0, 0xF1) 0xA8 and 0xB8; ч Ч ю Ю become the forms of their
-// substitute codes. The signs: box lines "|" "-" "=", blocks and shades "#", other box
+// The letter convention (letters.h): each CP866 letter its CP1251 code, ч Ч ю Ю the forms
+// of their substitute codes. The signs: box lines "|" "-" "=", blocks and shades "#", other box
 // signs "+"; Є є Ї ў ° · № ¤ and the no-break space their CP1251 codes, ї Ў ∙ √ ■ ASCII.
 // Bytes below 0x80 stay.
 void AppendReplacement(std::string& out, unsigned char c) {
@@ -41,28 +41,12 @@ void AppendReplacement(std::string& out, unsigned char c) {
                                     : '+';
     return;
   }
-  switch (c) {
-    case 0x97:
-      out += "!`";
-      return;  // Ч
-    case 0x9E:
-      out += "\\yen ";
-      return;  // Ю
-    case 0xE7:
-      out += "?`";
-      return;  // ч
-    case 0xEE:
-      out += '\x7F';
-      return;  // ю
+  for (const dos::Letter& l : dos::kLetters) {
+    if (l.cp866 != c) continue;
+    const std::optional<dos::SubstituteLetter> s = dos::SubstituteForCp866(c);
+    out += s ? s->form : std::string_view(reinterpret_cast<const char*>(&l.cp1251), 1);
+    return;
   }
-  if (c >= 0x80 && c <= 0xAF)
-    c += 0x40;
-  else if (c >= 0xE0 && c <= 0xEF)
-    c += 0x10;
-  else if (c == 0xF0)
-    c = 0xA8;
-  else if (c == 0xF1)
-    c = 0xB8;
   out += static_cast<char>(c);
 }
 
@@ -77,7 +61,9 @@ std::string Kept(std::string out) {
 }
 
 std::string RecodeLineOf(std::string_view line) {
-  return std::string(dos::AsChars(cyrin::RecodeLine(dos::AsBytes(line)).View()));
+  static cyrin::Line out;
+  cyrin::RecodeLine(reinterpret_cast<const dos::Byte*>(line.data()), line.size(), out);
+  return std::string(dos::AsChars(out.View()));
 }
 
 // The input's text (up to a 0x1A) read as UTF-8, a line at a time, with its line ends left

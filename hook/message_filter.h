@@ -3,8 +3,11 @@
 // (LETTER.cpp) runs it on the shared state; the tests and the fuzzer run it on their own.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <iterator>
 
+#include "../dos/letters.h"
 #include "cyrkey_messages.h"
 
 namespace cyrkey {
@@ -19,18 +22,21 @@ constexpr ShiftKey kShiftKeys[] = {
     {0x2A, 0},  // left Shift
 };
 
-// The substitute codes, tried top to bottom on the value the previous row left. Whole
-// 16-bit values are compared, so a code with a high byte is never rewritten.
+// The substitute codes of SW's letter convention (letters.h): each letter's CP1251 code,
+// as typed, becomes its substitute code. Tried top to bottom on the value the previous row
+// left. Whole 16-bit values are compared, so a code with a high byte is never rewritten.
 struct Rewrite {
   WPARAM typed;
   WPARAM written;
 };
-constexpr Rewrite kRewrites[] = {
-    {0x00F7, 0x00BF},  // ч
-    {0x00D7, 0x00A1},  // Ч
-    {0x00FE, 0x007F},  // ю
-    {0x00DE, 0x00A5},  // Ю
-};
+constexpr std::array<Rewrite, std::size(dos::kSubstituteLetters)> kRewrites = [] {
+  std::array<Rewrite, std::size(dos::kSubstituteLetters)> t{};
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const dos::SubstituteLetter& s = dos::kSubstituteLetters[i];
+    t[i] = {dos::LetterOf(s.cp).cp1251, s.code};
+  }
+  return t;
+}();
 
 // Walking the rows in order must not chain two replacements.
 constexpr bool RewritesChain() {

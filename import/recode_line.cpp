@@ -11,6 +11,7 @@
 
 #include "byte_flags.h"
 #include "cp866.h"
+#include "letters.h"
 
 namespace cyrin {
 namespace {
@@ -27,7 +28,9 @@ struct alignas(8) Replacement {
 };
 static_assert(sizeof(Replacement) == 8);
 
-// The CP866 letter ranges and how far each moves (modulo 256) to reach its CP1251 codes.
+// The letters and their forms come from SW's letter convention (letters.h). Their fast
+// form here: the CP866 letter ranges and how far each moves (modulo 256) to reach their
+// CP1251 codes, proved against the convention below.
 struct LetterRange {
   Byte first, last, shift;
 };
@@ -36,24 +39,13 @@ constexpr LetterRange kLetterRanges[] = {
     {0xE0, 0xEF, 0x10},  // р..я -> 0xF0..0xFF
 };
 
-// Ё and ё stand apart from the runs in both code pages.
-struct LoneLetter {
-  Byte letter, cp1251;
-};
-constexpr LoneLetter kLoneLetters[] = {{0xF0, 0xA8}, {0xF1, 0xB8}};  // Ё ё
-
-// SW takes the CP1251 codes of these four letters for something other than text, so they
-// travel under substitute codes, written in the forms that SW's files carry them in.
-struct Substitute {
-  Byte letter;            // CP866
-  std::string_view form;  // what is written instead
-};
-constexpr Substitute kSubstitutes[] = {
-    {0x97, "!`"},      // Ч, substitute code 0xA1
-    {0x9E, "\\yen "},  // Ю, substitute code 0xA5; the blank ends the control word
-    {0xE7, "?`"},      // ч, substitute code 0xBF
-    {0xEE, "\x7F"},    // ю, substitute code 0x7F, the raw byte itself
-};
+// The CP866 bytes of the four letters that travel under substitute codes.
+constexpr std::array<Byte, std::size(dos::kSubstituteLetters)> kSubstituteBytes = [] {
+  std::array<Byte, std::size(dos::kSubstituteLetters)> t{};
+  for (std::size_t i = 0; i < t.size(); ++i)
+    t[i] = dos::LetterOf(dos::kSubstituteLetters[i].cp).cp866;
+  return t;
+}();
 
 // CP866's signs reach SW as the same character: under their CP1251 code where CP1251 has
 // one that SW takes as text, else as an ASCII stand-in. The box-drawing signs 0xB0..0xDF,
@@ -132,48 +124,35 @@ constexpr Replacement Form(std::string_view text) {
   return r;
 }
 
-// Byte b is replaced by kRecoding[b]: itself, unless a letter range moves it, it is Ё, ё
-// or one of the four substitute letters, or it is a sign.
+// Byte b is replaced by kRecoding[b]: itself, unless it is a letter (one of the four under
+// its substitute form) or a sign.
 constexpr std::array<Replacement, 256> kRecoding = [] {
   std::array<Replacement, 256> t{};
   for (unsigned b = 0; b < 256; ++b) t[b] = Single(b);
-  for (const LetterRange& r : kLetterRanges)
-    for (unsigned b = r.first; b <= r.last; ++b) t[b] = Single(b + r.shift);
-  for (const LoneLetter& l : kLoneLetters) t[l.letter] = Single(l.cp1251);
-  for (const Substitute& s : kSubstitutes) t[s.letter] = Form(s.form);
+  for (const dos::Letter& l : dos::kLetters) t[l.cp866] = Single(l.cp1251);
+  for (const dos::SubstituteLetter& s : dos::kSubstituteLetters)
+    t[dos::LetterOf(s.cp).cp866] = Form(s.form);
   for (unsigned b = kFirstBox; b <= kLastBox; ++b) t[b] = Single(kBoxStandIns[b - kFirstBox]);
   for (const Sign& s : kSigns) t[s.cp866] = Single(s.sw);
   return t;
 }();
 
-// The CP1251 code of a Russian letter's code point: А..я are U+0410..U+044F and CP1251
-// 0xC0..0xFF in one run; Ё and ё stand apart in both.
-constexpr unsigned Cp1251Letter(unsigned cp) {
-  return cp == 0x401 ? 0xA8 : cp == 0x451 ? 0xB8 : 0xC0 + (cp - 0x410);
-}
-
-// The table against the letter convention, letter by letter through Unicode (CP866 has the
-// letters in two runs): all 66 Russian letters, four of them under substitute forms.
+// The table against the letter convention, letter by letter: each of the 66 its CP1251
+// code, but the four under substitute codes, which are their forms and never that code.
 constexpr bool FollowsLetterConvention() {
-  struct Run {
-    unsigned first, last;
-  };
-  constexpr Run kRussian[] = {{0x401, 0x401}, {0x410, 0x44F}, {0x451, 0x451}};  // Ё А..я ё
-  int letters = 0, substitutes = 0;
-  for (const Run& run : kRussian) {
-    for (unsigned cp = run.first; cp <= run.last; ++cp, ++letters) {
-      const Replacement& r = kRecoding[dos::Cp866Letter(cp)];
-      unsigned cp1251 = Cp1251Letter(cp);
-      bool substitute = cp1251 == 0xD7 || cp1251 == 0xDE || cp1251 == 0xF7 || cp1251 == 0xFE;
-      if (substitute) {
-        ++substitutes;
-        if (r.size == 1 && r.bytes[0] == cp1251) return false;
-      } else if (r.size != 1 || r.bytes[0] != cp1251) {
-        return false;
-      }
+  int substitutes = 0;
+  for (const dos::Letter& l : dos::kLetters) {
+    const Replacement& r = kRecoding[l.cp866];
+    if (const std::optional<dos::SubstituteLetter> s = dos::SubstituteForCp866(l.cp866)) {
+      ++substitutes;
+      if (r.size != s->form.size() || (r.size == 1 && r.bytes[0] == l.cp1251)) return false;
+      for (std::size_t i = 0; i < r.size; ++i)
+        if (r.bytes[i] != static_cast<Byte>(s->form[i])) return false;
+    } else if (r.size != 1 || r.bytes[0] != l.cp1251) {
+      return false;
     }
   }
-  return letters == 66 && substitutes == 4;
+  return substitutes == 4;
 }
 static_assert(FollowsLetterConvention());
 
@@ -208,18 +187,13 @@ static_assert(Is(kRecoding[0x97], {0x21, 0x60}) &&
 // vector registers. The second copies the runs between exceptions from the first and puts
 // each exception's replacement after its run, up to the cut. The table stays the rule: the
 // ranges give what it gives for every other byte (checked below).
-// Each range test is one add and one signed compare of bytes, the range moved to the
-// bottom of the signed bytes: a handful of vector instructions for a block.
+// The range tests and masks of byte_flags.h: a handful of vector instructions for a block.
 constexpr bool InRange(Byte b, const LetterRange& r) {
-  auto moved = static_cast<signed char>(static_cast<Byte>(b + 0x80 - r.first));
-  return moved <= static_cast<signed char>(static_cast<Byte>(0x80 + r.last - r.first));
+  return dos::InByteRange(b, r.first, r.last);
 }
-
-// The shift of a range is taken by a mask.
 constexpr Byte Shifted(Byte b) {
   Byte shift = 0;
-  for (const LetterRange& r : kLetterRanges)
-    shift += static_cast<Byte>(-static_cast<Byte>(InRange(b, r)) & r.shift);
+  for (const LetterRange& r : kLetterRanges) shift += dos::Masked(InRange(b, r), r.shift);
   return static_cast<Byte>(b + shift);
 }
 
@@ -229,7 +203,7 @@ constexpr Byte Shifted(Byte b) {
 // the signs, is an exception: the range tests are those of Shifted, done once for both.
 constexpr Byte IsException(Byte b) {
   Byte hit = 0;
-  for (const Substitute& s : kSubstitutes) hit |= b == s.letter;
+  for (Byte s : kSubstituteBytes) hit |= b == s;
   bool letter = false;
   for (const LetterRange& r : kLetterRanges) letter |= InRange(b, r);
   return hit | (b >= 0x80 && !letter);
@@ -296,16 +270,6 @@ void RecodeLine(const Byte* p, std::size_t n, Line& OutLine) {
     std::memset(in + m, 0, kRecodeSlack);  // read, never used
     OutLine.Append(Bytes(out, RecodeLine(in, m, out)));
   }
-}
-
-void RecodeLine(const Line& InLine, Line& OutLine) {
-  RecodeLine(InLine.Data(), InLine.Length(), OutLine);
-}
-
-Line RecodeLine(Bytes InLine) {
-  Line in(InLine), OutLine;
-  RecodeLine(in, OutLine);
-  return OutLine;
 }
 
 }  // namespace cyrin

@@ -5,23 +5,19 @@
 #include <cstddef>
 
 #include "short_string.h"
+#include "text_file.h"
 
 namespace cyrin {
 
-// Every line and piece of line of the import filter holds at most this many bytes: SW
-// writes a paragraph as one line. A longer input line is read as several lines.
-inline constexpr std::size_t kLineSize = 65535;
+using dos::kLineSize;
 using Line = dos::ShortString<kLineSize>;
 
 // Each CP866 letter А..я, Ё and ё becomes its CP1251 code, except ч Ч ю Ю, which become
 // the forms of their substitute codes; each sign of 0xB0..0xDF and 0xF2..0xFF becomes its
 // CP1251 code or an ASCII stand-in; every byte below 0x80 is copied. The result is the first
 // kLineSize bytes of all the replacements: the one that crosses that byte is cut there and
-// later ones are dropped. (The driver hands over pieces short enough to lose nothing.)
-Line RecodeLine(dos::Bytes InLine);
-// The same into OutLine, which the driver keeps for the whole run as it keeps InLine.
-void RecodeLine(const Line& InLine, Line& OutLine);
-// The same for the n bytes at p.
+// later ones are dropped. (The driver hands over pieces short enough to lose nothing.) This
+// is for the n bytes at p, into OutLine, which the driver keeps for the whole run.
 void RecodeLine(const dos::Byte* p, std::size_t n, Line& OutLine);
 
 // What the CP866 byte b becomes: its replacement text as RecodeLine writes it.

@@ -23,7 +23,7 @@ std::string Lines(int from, int to) {
 std::string Read(dos::TextReader& in, int n) {
   std::string s;
   for (; n != 0 && !in.AtEnd(); --n) {
-    std::span<dos::Byte> l = in.ReadLine(dos::TextReader::kLongestLine);
+    std::span<dos::Byte> l = in.ReadLine(dos::kLineSize);
     s.append(reinterpret_cast<const char*>(l.data()), l.size()).append("\r\n");
   }
   return s;

@@ -86,7 +86,9 @@ check "exit code" "$(screen_rows | grep -o '^rc2=[0-9]*')" "rc2=0"
 # 3. Ctrl-Break while cyrout waits for the terminal, named by a link (as its standard input
 #    it would only show the usage): "^C" (once: the terminal must not echo it too), exit
 #    code 255, and in output.tex only the complete 128-byte blocks of what had been
-#    written. Each typed line is written when the next one has been read.
+#    written. Each typed line is written when the next one has been read. What is typed
+#    is read as the terminal's UTF-8 locale has it: its Russian letters reach the output
+#    as CP866.
 rm -f output.tex
 type_line clear
 wait_gone 'Строка номер'
@@ -96,7 +98,7 @@ wait_for 'Строка номер'
 type_line '\begin{document}'
 lines=()
 for i in 1 2 3 4 5 6; do
-  lines+=("line $i of the text typed at the terminal")
+  lines+=("строка $i of the text typed at the terminal")
   type_line "${lines[-1]}"
 done
 # Before it waits for more, cyrout shows the count of the lines read so far.
@@ -107,7 +109,7 @@ check "exit code after Ctrl-Break" "$(screen_rows | grep -o '^rc3=[0-9]*')" "rc3
 check "times ^C is shown" "$(screen_rows | grep -o '\^C' | wc -l)" 1
 {
   printf '\\documentstyle{article}\r\n\\begin{document}\r\n\r\n'
-  printf '%s\r\n' "${lines[@]:0:5}"
+  printf '%s\r\n' "${lines[@]:0:5}" | iconv -f UTF-8 -t CP866
 } >written
 size=$(stat -c %s written)
 [ "$size" -gt 128 ] || give_up "the typed lines make only $size bytes, less than a block"

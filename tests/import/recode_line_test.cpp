@@ -16,7 +16,9 @@ using testing_util::SameBytes;
 using testing_util::Str;
 
 std::string Recode(std::string_view in) {
-  return Str(RecodeLine(dos::AsBytes(in)));
+  static cyrin::Line out;
+  RecodeLine(reinterpret_cast<const dos::Byte*>(in.data()), in.size(), out);
+  return Str(out);
 }
 
 // The rule and its exceptions as the letter convention states them, written apart from
@@ -114,7 +116,7 @@ TEST(RecodeLine, AlphabetBecomesCp1251ButFourLetters) {
     }
   }
   want += "\xB8";
-  EXPECT_TRUE(SameBytes(Str(RecodeLine(alphabet)), want));
+  EXPECT_TRUE(SameBytes(Recode(dos::AsChars(alphabet.View())), want));
 }
 
 struct Case {
@@ -193,9 +195,8 @@ TEST(RecodeLine, EveryFormAtEveryPositionOfEveryLength) {
     std::string want;
     for (unsigned char c : in) want += Expected(c);
     want.resize(std::min(want.size(), K));
-    static cyrin::Line in_line, out_line(dos::AsBytes(std::string(K, 'z')));  // used from the start
-    in_line.Assign(dos::AsBytes(in));
-    RecodeLine(in_line, out_line);
+    static cyrin::Line out_line(dos::AsBytes(std::string(K, 'z')));  // used from the start
+    RecodeLine(reinterpret_cast<const dos::Byte*>(in.data()), in.size(), out_line);
     ASSERT_TRUE(SameBytes(Str(out_line), want)) << "into a used OutLine, length " << in.size();
   };
   for (unsigned fill : kFill) {
