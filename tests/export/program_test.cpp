@@ -92,7 +92,9 @@ TEST(CyroutProgram, ChapterWithoutDocumentStartKeepsItsText) {
     fs::remove(dir / "output.tex");
 
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
-    std::thread writer([&] { WriteFile(dir / "pipe", input); });
+    // A lambda may not capture a structured binding in every compiler: a reference may.
+    const std::string& text = input;
+    std::thread writer([&] { WriteFile(dir / "pipe", text); });
     auto piped = RunProgram(kCyrout, {"", "{book}"}, dir.path(), (dir / "pipe").string());
     writer.join();
     EXPECT_EQ(piped.exit_code, 0);
@@ -123,7 +125,9 @@ TEST(CyroutProgram, ReadsAUtf8PaperFromAFileAndAPipe) {
     fs::remove(dir / "output.tex");
 
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
-    std::thread writer([&] { WriteFile(dir / "pipe", input); });
+    // A lambda may not capture a structured binding in every compiler: a reference may.
+    const std::string& text = input;
+    std::thread writer([&] { WriteFile(dir / "pipe", text); });
     auto piped = RunProgram(kCyrout, {"-q", "", "{book}"}, dir.path(), (dir / "pipe").string());
     writer.join();
     EXPECT_EQ(piped.exit_code, 0);
