@@ -31,3 +31,16 @@ skip() {
   skip_part "$@"
   end_skips
 }
+
+# The checks most tests begin with, each a skip where it fails:
+#   need_commands CMD:PACKAGE ...   every command is on PATH
+#   need_tex_files PACKAGES FILE... TeX finds every file
+need_commands() {
+  local t
+  for t; do command -v "${t%%:*}" >/dev/null || skip "${t%%:*} not installed (Debian: ${t#*:})"; done
+}
+need_tex_files() {
+  local packages=$1 f
+  shift
+  for f; do kpsewhich "$f" >/dev/null || skip "$f not found (Debian: $packages)"; done
+}

@@ -42,6 +42,15 @@ case_ true  1 $'SKIPPED: Xvfb\nSKIPPED: mandoc\n'"$failed (CI=true) a skip is a 
 case_ -     0 'ran to the end' 'end_skips; echo ran to the end'
 case_ 1     0 'ran to the end' 'end_skips; echo ran to the end'
 case_ -     0 'SKIPPED: wine' 'skip_code=0; skip wine; echo went on'  # run.sh by hand
+# The checks tests begin with: each present tool passes, the first missing one skips.
+case_ -     77 'SKIPPED: no-such-tool not installed (Debian: nothing)' \
+  'need_commands bash:bash no-such-tool:nothing env:coreutils; echo went on'
+case_ 1     1 $'SKIPPED: no-such-tool not installed (Debian: nothing)\n'"$failed (CI=1) a skip is a failure: no-such-tool not installed (Debian: nothing)" \
+  'need_commands no-such-tool:nothing; echo went on'
+case_ -     0 'went on' 'need_commands bash:bash env:coreutils; echo went on'
+case_ -     77 'SKIPPED: no-such-file.sty not found (Debian: pkg-a, pkg-b)' \
+  'kpsewhich() { return 1; }; need_tex_files "pkg-a, pkg-b" no-such-file.sty; echo went on'
+case_ -     0 'went on' 'kpsewhich() { return 0; }; need_tex_files pkg a.sty b.def; echo went on'
 
 # The same rule for GoogleTest cases. ctest takes "[  SKIPPED ]" in the output for a skip,
 # whatever the exit code: under CI it must not be printed.

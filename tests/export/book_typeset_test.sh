@@ -13,20 +13,10 @@ set -euo pipefail
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 cyrout=$(absolute "$1") sources=$(absolute "$2") words=$(absolute "$3")
 shift 3
-skip=77
+. "$(dirname "$0")/../skip.sh"
 
-for tool in pdflatex pdftotext kpsewhich; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool not installed (Debian: texlive-latex-base, poppler-utils)"
-    exit $skip
-  fi
-done
-for file in t2aenc.def cp866.def t2acmr.fd graphicx.sty amsmath.sty; do
-  if ! kpsewhich "$file" >/dev/null; then
-    echo "SKIPPED: $file not found (Debian: texlive-lang-cyrillic, texlive-latex-recommended)"
-    exit $skip
-  fi
-done
+need_commands pdflatex:texlive-latex-base pdftotext:poppler-utils kpsewhich:texlive-latex-base
+need_tex_files "texlive-lang-cyrillic, texlive-latex-recommended" t2aenc.def cp866.def t2acmr.fd graphicx.sty amsmath.sty
 # The fonts that METAFONT makes stay where TeX keeps them for this user: a cache, which
 # finds no input file.
 fonts=$(kpsewhich -var-value TEXMFVAR)

@@ -17,24 +17,10 @@ set -euo pipefail
 
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 cyrout=$(absolute "$1") texdir=$(absolute "$2")
-skip=77
+. "$(dirname "$0")/../skip.sh"
 
-for tool in pdflatex pdftotext kpsewhich iconv; do
-  if ! command -v "$tool" >/dev/null; then
-    case $tool in
-      pdftotext) echo "SKIPPED: pdftotext not installed (Debian: poppler-utils)" ;;
-      iconv) echo "SKIPPED: iconv not installed (Debian: libc-bin)" ;;
-      *) echo "SKIPPED: $tool not installed (Debian: texlive-latex-base)" ;;
-    esac
-    exit $skip
-  fi
-done
-for file in t2aenc.def cp866.def t2acmr.fd ts1cmr.fd cmap.sty; do
-  if ! kpsewhich "$file" >/dev/null; then
-    echo "SKIPPED: $file not found (Debian: texlive-lang-cyrillic, texlive-latex-recommended)"
-    exit $skip
-  fi
-done
+need_commands pdflatex:texlive-latex-base pdftotext:poppler-utils kpsewhich:texlive-latex-base iconv:libc-bin
+need_tex_files "texlive-lang-cyrillic, texlive-latex-recommended" t2aenc.def cp866.def t2acmr.fd ts1cmr.fd cmap.sty
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cyrout-punctuation.XXXXXX")
 keep=0

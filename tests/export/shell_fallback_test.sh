@@ -12,14 +12,10 @@
 set -euo pipefail
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 cyrout=$(absolute "$1") texdir=$(absolute "$2")
-skip=77
+. "$(dirname "$0")/../skip.sh"
 
-for tool in pdflatex pdftotext kpsewhich iconv; do
-  command -v "$tool" >/dev/null || { echo "SKIPPED: $tool not installed (Debian: texlive-latex-base, poppler-utils, libc-bin)"; exit $skip; }
-done
-for file in t2aenc.def cp866.def cmap.sty amssymb.sty; do
-  kpsewhich "$file" >/dev/null || { echo "SKIPPED: $file not found (Debian: texlive-lang-cyrillic, texlive-latex-recommended)"; exit $skip; }
-done
+need_commands pdflatex:texlive-latex-base pdftotext:poppler-utils kpsewhich:texlive-latex-base iconv:libc-bin
+need_tex_files "texlive-lang-cyrillic, texlive-latex-recommended" t2aenc.def cp866.def cmap.sty amssymb.sty
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cyrout-shell-fallback.XXXXXX")
 keep=0

@@ -12,13 +12,8 @@ absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 cmake=$1 build=$(absolute "$2")
 . "$(dirname "$0")/../skip.sh"
 
-for tool in pdflatex pdftotext kpsewhich; do
-  command -v "$tool" >/dev/null || skip "$tool not installed (Debian: texlive-latex-base, poppler-utils)"
-done
-for file in t2aenc.def cp866.def cmap.sty amssymb.sty; do
-  kpsewhich "$file" >/dev/null ||
-    skip "$file not found (Debian: texlive-lang-cyrillic, texlive-latex-recommended)"
-done
+need_commands pdflatex:texlive-latex-base pdftotext:poppler-utils kpsewhich:texlive-latex-base
+need_tex_files "texlive-lang-cyrillic, texlive-latex-recommended" t2aenc.def cp866.def cmap.sty amssymb.sty
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cyrout-shells.XXXXXX")
 keep=0

@@ -22,16 +22,9 @@ check=$5
 shift 5
 . "$(dirname "$0")/../skip.sh"
 
-for tool in pdflatex:texlive-latex-base pdftotext:poppler-utils kpsewhich:texlive-latex-base; do
-  command -v "${tool%%:*}" >/dev/null || skip "${tool%%:*} not installed (Debian: ${tool#*:})"
-done
-for file in t2aenc.def cp866.def t2acmr.fd; do
-  kpsewhich "$file" >/dev/null || skip "$file not found (Debian: texlive-lang-cyrillic)"
-done
-for file in cmap.sty amsmath.sty amssymb.sty graphicx.sty; do
-  kpsewhich "$file" >/dev/null ||
-    skip "$file not found (Debian: texlive-latex-recommended, texlive-latex-base)"
-done
+need_commands pdflatex:texlive-latex-base pdftotext:poppler-utils kpsewhich:texlive-latex-base
+need_tex_files texlive-lang-cyrillic t2aenc.def cp866.def t2acmr.fd
+need_tex_files "texlive-latex-recommended, texlive-latex-base" cmap.sty amsmath.sty amssymb.sty graphicx.sty
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cyrout-typeset.XXXXXX")
 keep=0

@@ -22,32 +22,22 @@ set -euo pipefail
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 engine=$1 texdir=$(absolute "$2") paper=$(absolute "$3") expected=$(absolute "$4")
 cyrout=${5:+$(absolute "$5")} style=${6:-} input_form=${7:-cp1251}
-skip=77
+. "$(dirname "$0")/../skip.sh"
 
-skip_for() {
-  echo "SKIPPED: $1 (Debian: $2)"
-  exit $skip
-}
 case $engine in
   pdflatex) package=texlive-latex-base ;;
   xelatex) package=texlive-xetex ;;
   lualatex) package=texlive-luatex ;;
   *) echo "unknown engine $engine" >&2 && exit 2 ;;
 esac
-command -v "$engine" >/dev/null || skip_for "$engine not installed" $package
-command -v kpsewhich >/dev/null || skip_for "kpsewhich not installed" texlive-latex-base
-command -v pdftotext >/dev/null || skip_for "pdftotext not installed" poppler-utils
-for file in cmap.sty amsmath.sty amssymb.sty graphicx.sty; do
-  kpsewhich "$file" >/dev/null || skip_for "$file not found" "texlive-latex-recommended"
-done
+need_commands "$engine:$package" kpsewhich:texlive-latex-base pdftotext:poppler-utils
+need_tex_files texlive-latex-recommended cmap.sty amsmath.sty amssymb.sty graphicx.sty
 if [ "$engine" = pdflatex ]; then
-  for file in t2aenc.def t2aenc.dfu t2acmr.fd; do
-    kpsewhich "$file" >/dev/null || skip_for "$file not found" texlive-lang-cyrillic
-  done
+  need_tex_files texlive-lang-cyrillic t2aenc.def t2aenc.dfu t2acmr.fd
 else
-  kpsewhich fontspec.sty >/dev/null || skip_for "fontspec.sty not found" texlive-latex-recommended
-  command -v fc-list >/dev/null || skip_for "fc-list not installed" fontconfig
-  fc-list ':family=CMU Serif' | grep -q . || skip_for "the font CMU Serif is not installed" fonts-cmu
+  need_tex_files texlive-latex-recommended fontspec.sty
+  need_commands fc-list:fontconfig
+  fc-list ':family=CMU Serif' | grep -q . || skip "the font CMU Serif is not installed (Debian: fonts-cmu)"
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cyrout-utf8.XXXXXX")

@@ -9,17 +9,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$1 cyrout=$2 cyrin=$3
 
-missing=()
-command -v emcmake >/dev/null || missing+=(emcmake)
-command -v chromium >/dev/null || missing+=(chromium)
-command -v chromedriver >/dev/null || missing+=(chromedriver)
+. "$here/../skip.sh"
+
+need_commands emcmake:emscripten chromium:chromium chromedriver:chromium-driver
 # Selenium is Debian's, for Debian's own python: another python on PATH does not have it.
-/usr/bin/python3 -c 'import selenium' 2>/dev/null || missing+=("selenium for /usr/bin/python3")
-if [ ${#missing[@]} -gt 0 ]; then
-  list=$(printf '%s, ' "${missing[@]}")
-  echo "SKIPPED: ${list%, } not found (Debian: emscripten chromium chromium-driver python3-selenium)"
-  exit 77
-fi
+/usr/bin/python3 -c 'import selenium' 2>/dev/null ||
+  skip "selenium for /usr/bin/python3 not found (Debian: python3-selenium)"
 
 "$root/scripts/web" "$build"
 exec /usr/bin/python3 "$here/page_test.py" "$build/site" "$cyrout" "$cyrin" "$root/examples" \
