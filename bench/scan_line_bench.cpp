@@ -1,14 +1,13 @@
-// The export filter's work on one line, as its main loop does it: SettlePendingLine, then
-// ScanLine, then HoldOutLine, in ns per input byte, on typical and on worst-case lines.
+// The export filter's work on one line, as its main loop does it: the settling of the line
+// before, the scan, and the hold of the converted line, in ns per input byte, on typical and on
+// worst-case lines.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "exporter.h"
-#include "memory_file.h"
-#include "text_file.h"
+#include "line_settle.h"
+#include "scanner.h"
 
 namespace {
 
@@ -52,26 +51,20 @@ std::vector<std::string> TypicalLines() {
   };
 }
 
-class ScanFixture {
- public:
+// The driver's steps for one line, with the written lines left out.
+struct ScanFixture {
   void Line(const std::string& line) {
-    ex.InLine.Assign(dos::AsBytes(line));
-    ex.OutLine.Clear();
-    ex.ScanPos = 1;
-    ex.SettlePendingLine();
-    ex.ScanLine();
-    ex.HoldOutLine();
+    in.Assign(dos::AsBytes(line));
+    out.Clear();
+    const cyrout::Settled settled = cyrout::SettleLine(pending, in, out, scanner);
+    benchmark::DoNotOptimize(settled);
+    scanner.Scan(in, settled.scan_from, out);
+    pending.Assign(out);
   }
 
- private:
-  dos::MemorySource source{std::string_view()};
-  dos::TextReader in{source};
-  dos::NullSink sink;
-  dos::TextWriter out{sink};
-  dos::NullScreen screen;
-
- public:
-  cyrout::Exporter ex{screen, in, out};
+  cyrout::Scanner scanner;
+  cyrout::InputLine in;
+  cyrout::Line out, pending;
 };
 
 void Run(benchmark::State& state, const std::vector<std::string>& lines) {
@@ -80,7 +73,7 @@ void Run(benchmark::State& state, const std::vector<std::string>& lines) {
   for (const std::string& l : lines) bytes += l.size();
   for (auto _ : state) {
     for (const std::string& l : lines) f.Line(l);
-    benchmark::DoNotOptimize(f.ex.PendingLine);
+    benchmark::DoNotOptimize(f.pending);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
   state.counters["per_byte"] =

@@ -455,7 +455,7 @@ void Book::Convert(std::size_t index) {
                  params_.reading, this});
   in->Close();
   out->Close();
-  items_[index].lines = exporter->LineNo;
+  items_[index].lines = exporter->LinesRead();
 }
 
 void Book::Copy(const Item& item, const std::string& from) {

@@ -1,5 +1,7 @@
-// The export filter's frame: the start-up screen, the preamble replacement, the line loop
-// with its fixed order of steps, and the operations that the other steps call.
+// The export filter's frame: the start-up screen, the preamble replacement, and the line
+// loop with its fixed order of steps: read, settle the line before, scan, hold.
+#include <cstring>
+
 #include "cp866.h"
 #include "exporter.h"
 
@@ -36,17 +38,16 @@ void ShowTitle(dos::Console& screen) {
 }
 
 void Exporter::Run(const Params& params) {
-  PendingLine.Clear();
-  KeepOptions = params.keep == "y";
-  file_names_ = params.names;
-  OutputForm = params.utf8 ? Form::kUtf8 : Form::kCp866;
-  if (OutputForm == Form::kUtf8) out_.UseLfLineEnds();
+  pending_.Clear();
+  keep_options_ = params.keep == "y";
+  form_ = params.utf8 ? Form::kUtf8 : Form::kCp866;
+  if (form_ == Form::kUtf8) out_.UseLfLineEnds();
 
   screen_.GotoXY(kLeft, kModeRow);
   screen_.Write(Cp866(u8"Перевод"));
   screen_.TextColor(dos::kLightMagenta);
-  screen_.Write(KeepOptions ? Cp866(u8" с сохранением опций").View()
-                            : Cp866(u8" с коррекцией опций").View());
+  screen_.Write(keep_options_ ? Cp866(u8" с сохранением опций").View()
+                              : Cp866(u8" с коррекцией опций").View());
   screen_.TextColor(dos::kLightGrey);
   screen_.Write(Cp866(u8" TCI-LaTex-а:"));
   screen_.GotoXY(kFilesColumn, kFilesRow);
@@ -57,30 +58,42 @@ void Exporter::Run(const Params& params) {
   screen_.TextColor(dos::kLightGrey);
   screen_.GotoXY(kLeft, kCountRow);
   screen_.Write(Cp866(u8"Строка номер"));
-  LineNo = 0;
+  line_no_ = 0;
 
-  const bool replace = !KeepOptions && params.style != "?";
-  const long long document_line = LookAhead(params.reading, replace);
+  const bool replace = !keep_options_ && params.style != "?";
+  const Look look = LookAhead(params.reading, replace);
+  scanner_.Configure({form_, keep_options_, look.utf8, params.names});
   ShowReading();
-  if (replace) ReplacePreamble(params.style, document_line);
+  if (replace) ReplacePreamble(params.style, look.document_line);
 
   while (!in_.AtEnd()) {
     ReadNextLine();
-    OutLine.Clear();
-    ScanPos = 1;
+    out_line_.Clear();
     DropMacroFileLine();
-    SettlePendingLine();
-    NameUtf8Support();
-    ScanLine();
+    const Settled settled = SettleLine(pending_, in_line_, out_line_, scanner_);
+    for (std::size_t i = 0; i < settled.lines; ++i) WriteLine(settled.write[i]);
+    ScanLines(NameUtf8Support(settled.scan_from));
     DeclareShellFallbacks();
-    HoldOutLine();
+    pending_.Assign(out_line_);  // the bytes in use, not the whole store
   }
   // The last line goes out as it is: nothing follows that it could be joined with.
-  WriteLine(PendingLine);
-  if (StandIns) {
+  WriteLine(pending_);
+  if (StandIns()) {
     screen_.GotoXY(kLeft, kReadingRow + 1);
     screen_.Write(Cp866(u8"Заменено знаком ?:"));
-    screen_.ShowCount(kCountColumn + 4, kReadingRow + 1, StandIns);
+    screen_.ShowCount(kCountColumn + 4, kReadingRow + 1, StandIns());
+  }
+}
+
+void Exporter::ScanLines(std::size_t scan_from) {
+  ScanEnd end = scanner_.Scan(in_line_, scan_from, out_line_);
+  // At the end of the input a bold argument stops, and what it holds becomes the last line.
+  while (end != ScanEnd::kLine && !in_.AtEnd()) {
+    WriteLine(out_line_);  // the text so far, as it stands
+    ReadNextLine();
+    out_line_.Clear();
+    end = end == ScanEnd::kInArgument ? scanner_.ContinueArgument(in_line_, out_line_)
+                                      : scanner_.Scan(in_line_, 1, out_line_);
   }
 }
 
@@ -89,20 +102,16 @@ void Exporter::ShowReading() {
   screen_.GotoXY(kLeft, kReadingRow);
   screen_.Write(Cp866(u8"Чтение:"));
   screen_.TextColor(dos::kLightGreen);
-  screen_.Write(Utf8Input ? Cp866(u8" UTF-8").View() : Cp866(u8" CP1251").View());
+  screen_.Write(ReadAsUtf8() ? Cp866(u8" UTF-8").View() : Cp866(u8" CP1251").View());
   screen_.TextColor(dos::kLightGrey);
 }
 
 void Exporter::ReadNextLine() {
-  InLine.Point(in_.ReadLine(kLineSize));
-  if (Utf8Input) ReadAsUtf8();
-  ++LineNo;
-  screen_.ShowCount(kCountColumn, kCountRow, LineNo);
-}
-
-void Exporter::FlushPendingLine() {
-  HoldOutLine();
-  WriteLine(PendingLine);
+  in_line_.Point(in_.ReadLine(kLineSize));
+  if (ReadAsUtf8()) scanner_.ReadAsUtf8(in_line_, at_input_start_);
+  at_input_start_ = false;
+  ++line_no_;
+  screen_.ShowCount(kCountColumn, kCountRow, line_no_);
 }
 
 // Drops everything up to and including the first line that begins with "\begin{document}"
@@ -113,7 +122,7 @@ void Exporter::ReplacePreamble(std::string_view style, long long document_line) 
   if (document_line == 0) return;
   for (long long n = 0; n < document_line; ++n) in_.ReadLine(kLineSize);
   at_input_start_ = false;
-  const bool utf8 = OutputForm == Form::kUtf8;
+  const bool utf8 = form_ == Form::kUtf8;
   out_.Write(dos::AsBytes(utf8 ? kDocumentClass : kDocumentStyle));
   out_.Write(dos::AsBytes(style));  // whole, however long
   out_.EndLine();
@@ -124,18 +133,46 @@ void Exporter::ReplacePreamble(std::string_view style, long long document_line) 
 // The line that loads SW's macro file means nothing to plain LaTeX; the next line takes its
 // place, whether or not there is one.
 void Exporter::DropMacroFileLine() {
-  if (!KeepOptions && InLine.HasAt(1, kMacroFileLine)) ReadNextLine();
+  if (!keep_options_ && in_line_.HasAt(1, kMacroFileLine)) ReadNextLine();
 }
 
 // A support line that the options keep: "\input tcilatex" and what follows it, unless the
 // name goes on ("\input tcilatexold" is some other file).
-void Exporter::NameUtf8Support() {
-  if (OutputForm != Form::kUtf8 || !KeepOptions || ScanPos != 1 || !InLine.HasAt(1, kMacroFileLine))
-    return;
-  const dos::Byte next = InLine.At(kMacroFileLine.size() + 1);
-  if (IsAsciiLetter(next) || next == '-') return;
-  OutLine.Append(dos::AsBytes(kUtf8MacroFileLine));
-  ScanPos = kMacroFileLine.size() + 1;
+std::size_t Exporter::NameUtf8Support(std::size_t scan_from) {
+  if (form_ != Form::kUtf8 || !keep_options_ || scan_from != 1 ||
+      !in_line_.HasAt(1, kMacroFileLine))
+    return scan_from;
+  const dos::Byte next = in_line_.At(kMacroFileLine.size() + 1);
+  if (IsAsciiLetter(next) || next == '-') return scan_from;
+  out_line_.Append(dos::AsBytes(kUtf8MacroFileLine));
+  return kMacroFileLine.size() + 1;
+}
+
+// Walks the control words of line: a backslash after an even run of backslashes, then ASCII
+// letters; where a byte of 0x80 or above follows the letters, a blank goes between.
+void Exporter::WriteUtf8Line(dos::Bytes line) {
+  std::size_t written = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    if (line[i] != '\\') {
+      const void* next = std::memchr(line.data() + i, '\\', line.size() - i);
+      if (!next) break;
+      i = static_cast<std::size_t>(static_cast<const dos::Byte*>(next) - line.data());
+    }
+    std::size_t run = 0;
+    while (i + run < line.size() && line[i + run] == '\\') ++run;
+    i += run;
+    if (run % 2 == 0) continue;  // escaped backslashes, no control word
+    std::size_t end = i;
+    while (end < line.size() && IsAsciiLetter(line[end])) ++end;
+    if (end > i && end < line.size() && line[end] >= 0x80) {
+      out_.Write(line.substr(written, end - written));
+      out_.Write(dos::AsBytes(" "));
+      written = end;
+    }
+    i = end;
+  }
+  out_.Write(line.substr(written));
+  out_.EndLine();
 }
 
 }  // namespace cyrout

@@ -54,4 +54,14 @@ struct FileRefAt {
 // The reference whose backslash is at offset at of line.
 FileRefAt FindFileRef(dos::Bytes line, std::size_t at);
 
+// What a run does with the names of the files that its input refers to: the bytes to write
+// for name, which may be name itself. Without one, every name stays.
+class FileNames {
+ public:
+  virtual dos::Bytes Name(const FileRef& ref, dos::Bytes name) = 0;
+
+ protected:
+  ~FileNames() = default;
+};
+
 }  // namespace cyrout

@@ -162,20 +162,20 @@ void ForEachShell(const Line& line, const ShellForm& form, std::size_t pos, Decl
 // the byte after it go together, so a percent sign after a backslash starts no comment,
 // and a backslash after one no command.
 void Exporter::DeclareShellFallbacks() {
-  if (!KeepOptions || past_preamble_) return;
-  std::size_t comment = OutLine.Find('%');
-  for (std::size_t pos = OutLine.Find('\\'); pos != 0; pos = OutLine.Find('\\', pos + 2)) {
+  if (!keep_options_ || past_preamble_) return;
+  std::size_t comment = out_line_.Find('%');
+  for (std::size_t pos = out_line_.Find('\\'); pos != 0; pos = out_line_.Find('\\', pos + 2)) {
     if (comment != 0 && comment < pos) return;
-    if (comment == pos + 1) comment = OutLine.Find('%', pos + 2);
-    if (!kCommandStart[OutLine.At(pos + 1)]) continue;
-    if (OutLine.HasAt(pos, kBeginDocument)) {
+    if (comment == pos + 1) comment = out_line_.Find('%', pos + 2);
+    if (!kCommandStart[out_line_.At(pos + 1)]) continue;
+    if (out_line_.HasAt(pos, kBeginDocument)) {
       past_preamble_ = true;
       return;
     }
     for (const ShellForm& form : kShellForms) {
       const std::size_t after = pos + form.command.size();
-      if (OutLine.HasAt(pos, form.command) && !IsAsciiLetter(OutLine.At(after)))
-        ForEachShell(OutLine, form, after, [this](Bytes name, std::string_view ext, bool bare) {
+      if (out_line_.HasAt(pos, form.command) && !IsAsciiLetter(out_line_.At(after)))
+        ForEachShell(out_line_, form, after, [this](Bytes name, std::string_view ext, bool bare) {
           WriteShellFallback(name, ext, bare);
         });
     }

@@ -6,6 +6,7 @@
 #include "code_pages.h"
 #include "exporter.h"
 #include "input_reading.h"
+#include "scanner.h"
 #include "utf8.h"
 
 namespace cyrout {
@@ -170,7 +171,7 @@ std::string_view LatexFormOf(char32_t cp) {
 }  // namespace
 
 // The look that decides the reading counts the lines up to the document's start on the way.
-long long Exporter::LookAhead(Reading reading, bool find_document) {
+Exporter::Look Exporter::LookAhead(Reading reading, bool find_document) {
   struct DocumentStart final : dos::LineWatch {
     bool wanted;
     long long lines = 0, found = 0;  // found: the number of the line, 0 before it is found
@@ -182,17 +183,16 @@ long long Exporter::LookAhead(Reading reading, bool find_document) {
       return wanted && found == 0;
     }
   } start(find_document);
-  Utf8Input = dos::ReadsAsUtf8(in_, reading, &start);
-  return start.found;
+  const bool utf8 = dos::ReadsAsUtf8(in_, reading, &start);
+  return {utf8, start.found};
 }
 
-void Exporter::ReadAsUtf8() {
-  Byte* p = InLine.Writable();
-  const std::size_t len = InLine.Length();
+void Scanner::ReadAsUtf8(InputLine& line, bool input_start) {
+  Byte* p = line.Writable();
+  const std::size_t len = line.Length();
   std::size_t in = 0, out = 0;
   foreign_count_ = 0, foreign_pos_ = 1, foreign_before_ = 0;
-  if (at_input_start_ && dos::Bytes(p, len).starts_with(dos::Bytes(kBom, 3))) in = 3;
-  at_input_start_ = false;
+  if (input_start && dos::Bytes(p, len).starts_with(dos::Bytes(kBom, 3))) in = 3;
   while (in < len) {
     const Byte b = p[in];
     if (b < 0x80 && b != kForeignMark) {
@@ -211,34 +211,34 @@ void Exporter::ReadAsUtf8() {
     }
     in += c.size;
   }
-  InLine.Shorten(out);
+  line.Shorten(out);
 }
 
 // The marks before pos are counted on from the last position asked for: the scan asks in
 // the order of the line, and a deletion ahead of it (a button's brace) moves no mark that
 // it has passed.
-char32_t Exporter::ForeignAt(std::size_t pos) {
+char32_t Scanner::ForeignAt(std::size_t pos) {
   if (pos < foreign_pos_) foreign_pos_ = 1, foreign_before_ = 0;
   for (; foreign_pos_ < pos; ++foreign_pos_)
-    foreign_before_ += InLine.At(foreign_pos_) == kForeignMark;
+    foreign_before_ += in_->At(foreign_pos_) == kForeignMark;
   return foreign_before_ < foreign_count_ ? foreign_[foreign_before_] : kReplacement;
 }
 
-void Exporter::AppendForeign(std::size_t pos) {
+void Scanner::AppendForeign(std::size_t pos) {
   const char32_t cp = ForeignAt(pos);
-  if (cp == kReplacement) ++StandIns;
-  if (OutputForm == Form::kUtf8) {
+  if (cp == kReplacement) ++stand_ins_;
+  if (settings_.form == Form::kUtf8) {
     Byte bytes[4];
-    OutLine.Append(dos::Bytes(bytes, dos::EncodeUtf8(cp, bytes)));
+    out_->Append(dos::Bytes(bytes, dos::EncodeUtf8(cp, bytes)));
     return;
   }
   if (int b = dos::UnicodeToCp866(cp); b >= 0 && cp != kReplacement) {
-    OutLine.Append(static_cast<Byte>(b));
+    out_->Append(static_cast<Byte>(b));
   } else if (std::string_view form = LatexFormOf(cp); !form.empty()) {
-    OutLine.Append(dos::AsBytes(form));
+    out_->Append(dos::AsBytes(form));
   } else {
-    if (cp != kReplacement) ++StandIns;
-    OutLine.Append('?');
+    if (cp != kReplacement) ++stand_ins_;
+    out_->Append('?');
   }
 }
 

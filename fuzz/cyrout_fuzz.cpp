@@ -81,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (input.find(name) != std::string_view::npos)
         Check(out.find(name.substr(1)) != std::string::npos,
               "a letter name is a whole control word only");
-  Check(static_cast<std::size_t>(run->ex.LineNo) <= input_lines + 1,
+  Check(static_cast<std::size_t>(run->ex.LinesRead()) <= input_lines + 1,
         "the count is the lines read (and one empty line after a last \\input tcilatex)");
-  Check(lines.size() <= 2 * static_cast<std::size_t>(run->ex.LineNo) + 3,
+  Check(lines.size() <= 2 * static_cast<std::size_t>(run->ex.LinesRead()) + 3,
         "each line read writes at most two lines, after the preamble and the empty line");
   if (replaced) {
     Check(lines.size() >= 3, "the preamble lines and the empty line");
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The count on the screen is the count of lines read.
   std::string row = run->screen.Row(15);
-  std::string count = run->ex.LineNo ? std::to_string(run->ex.LineNo) : "";
+  std::string count = run->ex.LinesRead() ? std::to_string(run->ex.LinesRead()) : "";
   Check((row.size() > 34 ? row.substr(34) : "") == count, "the screen shows the line count");
   return 0;
 }

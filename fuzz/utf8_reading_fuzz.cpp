@@ -43,7 +43,7 @@ Result Convert(std::string_view input, bool utf8) {
   std::unique_ptr<Run, Destroy> run(new (storage) Run(input));
   run->ex.Run({"doc.tex", "?", "y", "output.tex", utf8});
   run->out.Close();
-  return {run->sink.data, run->ex.Utf8Input, run->ex.StandIns};
+  return {run->sink.data, run->ex.ReadAsUtf8(), run->ex.StandIns()};
 }
 
 // The characters of well-formed UTF-8 text (nothing for text that is none).

@@ -135,13 +135,13 @@ TEST(ExportScreen, KeptOptionsAndCountOfEveryLineRead) {
   // Counted: both lines of the argument copy, the dropped macro-file line and the line
   // that takes its place; not counted: lines eaten by the preamble replacement.
   auto h = Convert("\\QTR{userB}{a\r\nb}\r\n\\input tcilatex\r\nc\r\n", "?", "");
-  EXPECT_EQ(h->ex.LineNo, 4);
+  EXPECT_EQ(h->ex.LinesRead(), 4);
   auto kept = Convert("", "", "y");
   EXPECT_EQ(
       Hex(kept->screen.Row(13)),
       Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Перевод с сохранением опций TCI-LaTex-а:"))));
   auto dropped = Convert("pre\r\n\\begin{document}\r\n\\input tcilatex\r\nc\r\n", "x", "");
-  EXPECT_EQ(dropped->ex.LineNo, 2);
+  EXPECT_EQ(dropped->ex.LinesRead(), 2);
   EXPECT_TRUE(dropped->screen.Row(15).ends_with(" 2"));
 }
 

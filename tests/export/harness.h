@@ -7,6 +7,7 @@
 #include "console.h"
 #include "exporter.h"
 #include "memory_file.h"
+#include "scanner.h"
 #include "text_file.h"
 
 struct ExportHarness {
@@ -37,3 +38,29 @@ inline std::unique_ptr<ExportHarness> Convert(const std::string& input, std::str
   h->ex.Run({name, style, keep, "output.tex", utf8, reading});
   return h;
 }
+
+// A scanner over lines in memory, as the driver hands them over. Its lines are large: keep
+// one on the heap, or static.
+struct ScanHarness {
+  // The scan of line into a converted line that holds start already: what it then holds,
+  // and how the scan ended.
+  std::string Scan(const std::string& line, bool keep = false, const std::string& start = "") {
+    scanner.Configure({cyrout::Form::kCp866, keep, false, nullptr});
+    in.Assign(dos::AsBytes(line));
+    out.Assign(dos::AsBytes(start));
+    end = scanner.Scan(in, 1, out);
+    return std::string(dos::AsChars(out.View()));
+  }
+  // The next line of an argument that the last scan left open.
+  std::string Continue(const std::string& line) {
+    in.Assign(dos::AsBytes(line));
+    out.Clear();
+    end = scanner.ContinueArgument(in, out);
+    return std::string(dos::AsChars(out.View()));
+  }
+
+  cyrout::Scanner scanner;
+  cyrout::InputLine in;
+  cyrout::Line out;
+  cyrout::ScanEnd end = cyrout::ScanEnd::kLine;
+};

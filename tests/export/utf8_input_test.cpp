@@ -34,7 +34,7 @@ TEST_P(ReadingTest, TakesTheReadingAndShowsIt) {
     auto h = Convert(c.input, style, "", "doc.tex", false, c.reading);
     EXPECT_EQ(Hex(h->Written()), Hex(c.expected)) << style;
     EXPECT_EQ(h->screen.Row(16), ReadingRow(c.shown)) << style;
-    EXPECT_EQ(h->ex.StandIns, 0) << style;
+    EXPECT_EQ(h->ex.StandIns(), 0) << style;
   }
 }
 
@@ -72,7 +72,7 @@ TEST(ReadingLook, ReplacesThePreambleOfAUtf8Paper) {
             "\\documentclass[12pt]{article}\n\\usepackage{cyrutf8}\n\\begin{document}\n\n"
             "Мир é\n\\end{document}\n");
   EXPECT_EQ(h->screen.Row(16), ReadingRow("UTF-8"));
-  EXPECT_EQ(h->ex.LineNo, 2);
+  EXPECT_EQ(h->ex.LinesRead(), 2);
 }
 
 // A forced UTF-8 reading of bytes that are no UTF-8: each such byte is a counted stand-in,
@@ -80,12 +80,12 @@ TEST(ReadingLook, ReplacesThePreambleOfAUtf8Paper) {
 TEST(ReadingLook, ForcedUtf8CountsWhatIsNoCharacter) {
   auto cp866 = Convert("\xE0\xE1 a\r\n", "?", "", "doc.tex", false, Reading::kUtf8);
   EXPECT_EQ(Hex(cp866->Written()), Hex("\r\n?? a\r\n"));
-  EXPECT_EQ(cp866->ex.StandIns, 2);
+  EXPECT_EQ(cp866->ex.StandIns(), 2);
   EXPECT_EQ(cp866->screen.Row(17),
             std::string(19, ' ') + Cp(dos::Cp866(u8"Заменено знаком ?:")) + " 2");
   auto utf8 = Convert("\xE0\xE1 a\r\n", "?", "", "doc.tex", true, Reading::kUtf8);
   EXPECT_EQ(utf8->Written(), "\n\uFFFD\uFFFD a\n");
-  EXPECT_EQ(utf8->ex.StandIns, 2);
+  EXPECT_EQ(utf8->ex.StandIns(), 2);
 }
 
 struct CharCase {
@@ -100,10 +100,10 @@ TEST_P(Utf8InputCharTest, EachFormWritesTheClass) {
   const CharCase& c = GetParam();
   auto cp866 = Convert(c.line + "\r\n", "?", "", "doc.tex", false, Reading::kUtf8);
   EXPECT_EQ(Hex(cp866->Written()), Hex("\r\n" + c.cp866 + "\r\n"));
-  EXPECT_EQ(cp866->ex.StandIns, c.stand_ins);
+  EXPECT_EQ(cp866->ex.StandIns(), c.stand_ins);
   auto utf8 = Convert(c.line + "\r\n", "?", "", "doc.tex", true, Reading::kUtf8);
   EXPECT_EQ(Hex(utf8->Written()), Hex("\n" + c.utf8 + "\n"));
-  EXPECT_EQ(utf8->ex.StandIns, 0);
+  EXPECT_EQ(utf8->ex.StandIns(), 0);
 }
 
 const CharCase kChars[] = {
