@@ -9,7 +9,7 @@
 
 #include "console.h"
 #include "file_refs.h"
-#include "line_view.h"
+#include "in_place_line.h"
 #include "options.h"
 #include "short_string.h"
 #include "text_file.h"
@@ -28,7 +28,7 @@ using Line = dos::ShortString<kLineSize * kLongestForm>;
 inline constexpr std::size_t kLongestForeign = 20;
 static_assert(kLongestForeign <= kLongestForm);
 // The input line: where the reader has it, with bytes to spare after its end.
-using InputLine = dos::LineView<kLineSize>;
+using InputLine = dos::InPlaceLine<kLineSize>;
 
 constexpr bool IsAsciiLetter(dos::Byte c) {
   return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
