@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "line_view.h"
+#include "in_place_line.h"
 #include "short_string.h"
 
 namespace cyrout {
@@ -21,7 +21,7 @@ using Line = dos::ShortString<kLineSize * kLongestForm>;
 inline constexpr std::size_t kLongestForeign = 20;
 static_assert(kLongestForeign <= kLongestForm);
 // The input line: where the reader has it, with bytes to spare after its end.
-using InputLine = dos::LineView<kLineSize>;
+using InputLine = dos::InPlaceLine<kLineSize>;
 
 // What the output is written in: CP866 with CR LF, for DOS LaTeX, or UTF-8 with LF, for
 // today's LaTeX engines.

@@ -1,5 +1,5 @@
-// ShortString at its edges: lengths 0, N-1, N and N+1, pieces and probes past the end, the
-// search that finds nothing, and texts that come from the string itself.
+// ShortString at its edges: lengths 0, N-1, N and N+1, and texts that come from the string
+// itself. Its positions, pieces and searches are in positions_test.cpp, with a line's.
 #include "short_string.h"
 
 #include <gtest/gtest.h>
@@ -53,38 +53,6 @@ TEST(ShortString, AppendToFullOrNearlyFull) {
   EXPECT_EQ(s.Room(), 0u);
   s.Grow(3);
   EXPECT_EQ(s.Length(), kN);
-}
-
-TEST(ShortString, PiecesPastTheEndGiveWhatExists) {
-  S s("abcd");
-  EXPECT_EQ(Str(s.Piece(1, 4)), "abcd");
-  EXPECT_EQ(Str(s.Piece(3, 5)), "cd");
-  EXPECT_EQ(Str(s.Piece(4, 1)), "d");
-  EXPECT_EQ(Str(s.Piece(5, 1)), "");
-  EXPECT_EQ(Str(s.Piece(0, 2)), "");
-  EXPECT_EQ(Str(s.Piece(2, 0)), "");
-  EXPECT_EQ(Str(S().Piece(1, 1)), "");
-  EXPECT_EQ(s.At(0), 0);
-  EXPECT_EQ(s.At(4), 'd');
-  EXPECT_EQ(s.At(5), 0);
-  EXPECT_EQ(S().Last(), 0);
-  EXPECT_TRUE(s.HasAt(3, "cd"));
-  EXPECT_FALSE(s.HasAt(3, "cde"));  // what exists is shorter than the text
-  EXPECT_FALSE(s.HasAt(5, "d"));
-  EXPECT_TRUE(s.HasAt(5, ""));
-}
-
-TEST(ShortString, SearchGivesFirstPositionOrZero) {
-  S s("abab");
-  EXPECT_EQ(s.Find(dos::AsBytes("ab")), 1u);
-  EXPECT_EQ(s.Find(dos::AsBytes("ab"), 2), 3u);
-  EXPECT_EQ(s.Find(dos::AsBytes("ab"), 4), 0u);  // would reach past the end
-  EXPECT_EQ(s.Find(dos::AsBytes("ba")), 2u);
-  EXPECT_EQ(s.Find(dos::AsBytes("c")), 0u);
-  EXPECT_EQ(s.Find('b', 4), 4u);
-  EXPECT_EQ(s.Find('b', 5), 0u);
-  EXPECT_EQ(s.Find('a', 0), 0u);
-  EXPECT_EQ(S().Find('a'), 0u);
 }
 
 TEST(ShortString, DeleteTruncatePrepend) {
