@@ -38,7 +38,7 @@ void ShowTitle(dos::Console& screen) {
 }
 
 void Exporter::Run(const Params& params) {
-  pending_.Clear();
+  pending_->Clear();
   keep_options_ = params.keep == "y";
   form_ = params.utf8 ? Form::kUtf8 : Form::kCp866;
   if (form_ == Form::kUtf8) out_.UseLfLineEnds();
@@ -68,16 +68,16 @@ void Exporter::Run(const Params& params) {
 
   while (!in_.AtEnd()) {
     ReadNextLine();
-    out_line_.Clear();
+    out_line_->Clear();
     DropMacroFileLine();
-    const Settled settled = SettleLine(pending_, in_line_, out_line_, scanner_);
+    const Settled settled = SettleLine(*pending_, in_line_, *out_line_, scanner_);
     for (std::size_t i = 0; i < settled.lines; ++i) WriteLine(settled.write[i]);
     ScanLines(NameUtf8Support(settled.scan_from));
     DeclareShellFallbacks();
-    pending_.Assign(out_line_);  // the bytes in use, not the whole store
+    std::swap(out_line_, pending_);  // the converted line is the line before of the next pass
   }
   // The last line goes out as it is: nothing follows that it could be joined with.
-  WriteLine(pending_);
+  WriteLine(*pending_);
   if (StandIns()) {
     screen_.GotoXY(kLeft, kReadingRow + 1);
     screen_.Write(Cp866(u8"Заменено знаком ?:"));
@@ -86,14 +86,14 @@ void Exporter::Run(const Params& params) {
 }
 
 void Exporter::ScanLines(std::size_t scan_from) {
-  ScanEnd end = scanner_.Scan(in_line_, scan_from, out_line_);
+  ScanEnd end = scanner_.Scan(in_line_, scan_from, *out_line_);
   // At the end of the input a bold argument stops, and what it holds becomes the last line.
   while (end != ScanEnd::kLine && !in_.AtEnd()) {
-    WriteLine(out_line_);  // the text so far, as it stands
+    WriteLine(*out_line_);  // the text so far, as it stands
     ReadNextLine();
-    out_line_.Clear();
-    end = end == ScanEnd::kInArgument ? scanner_.ContinueArgument(in_line_, out_line_)
-                                      : scanner_.Scan(in_line_, 1, out_line_);
+    out_line_->Clear();
+    end = end == ScanEnd::kInArgument ? scanner_.ContinueArgument(in_line_, *out_line_)
+                                      : scanner_.Scan(in_line_, 1, *out_line_);
   }
 }
 
@@ -144,7 +144,7 @@ std::size_t Exporter::NameUtf8Support(std::size_t scan_from) {
     return scan_from;
   const dos::Byte next = in_line_.At(kMacroFileLine.size() + 1);
   if (IsAsciiLetter(next) || next == '-') return scan_from;
-  out_line_.Append(dos::AsBytes(kUtf8MacroFileLine));
+  out_line_->Append(dos::AsBytes(kUtf8MacroFileLine));
   return kMacroFileLine.size() + 1;
 }
 

@@ -3,7 +3,9 @@
 // lines (line_settle.h) take lines and give lines.
 #pragma once
 
+#include <array>
 #include <string_view>
+#include <utility>
 
 #include "console.h"
 #include "file_refs.h"
@@ -36,6 +38,8 @@ class Exporter {
  public:
   Exporter(dos::Console& screen, dos::TextReader& in, dos::TextWriter& out)
       : screen_(screen), in_(in), out_(out) {}
+  Exporter(const Exporter&) = delete;  // it points into its own lines
+  Exporter& operator=(const Exporter&) = delete;
 
   // Everything after the files are open: the rest of the screen, the optional preamble
   // replacement, the line loop and the last line. The caller closes the files.
@@ -87,7 +91,10 @@ class Exporter {
   dos::TextWriter& out_;
   Scanner scanner_;
   InputLine in_line_;
-  Line out_line_, pending_;
+  // The converted line and the line before it, which change places at every pass.
+  std::array<Line, 2> lines_;
+  Line* out_line_ = &lines_[0];
+  Line* pending_ = &lines_[1];
   long long line_no_ = 0;  // wide, so that the count stays right on any input
   bool keep_options_ = false;
   Form form_ = Form::kCp866;

@@ -8,9 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <type_traits>
-#include <utility>
 
+#include "byte_block.h"
 #include "byte_flags.h"
 #include "code_pages.h"
 #include "file_refs.h"
@@ -19,12 +18,20 @@
 
 namespace cyrout::scan {
 
-// The characters that can follow the backslash of some markup.
-constexpr std::array<bool, 256> kMarkupSecond = [] {
-  std::array<bool, 256> t{};
-  for (const MarkupRule& m : kMarkup) t[static_cast<Byte>(m.text[1])] = true;
-  return t;
-}();
+// True where the two characters after a backslash begin some markup (each is longer than
+// that): a control word that shares only its first character with one is not tried.
+constexpr bool BeginsMarkup(unsigned first, unsigned second) {
+  for (const MarkupRule& m : kMarkup)
+    if (static_cast<Byte>(m.text[1]) == first && static_cast<Byte>(m.text[2]) == second)
+      return true;
+  return false;
+}
+constexpr bool MarkupIsLong() {
+  for (const MarkupRule& m : kMarkup)
+    if (m.text.size() < 4 || m.text[0] != '\\') return false;
+  return true;
+}
+static_assert(MarkupIsLong());
 // The references to files (file_refs.h) are tried after these, where the two characters
 // after the backslash begin one (kTryFileRef below): their names are copied as they stand.
 constexpr bool BeginsFileRef(unsigned first, unsigned second) {
@@ -263,7 +270,8 @@ constexpr std::array<Byte, 65536> kAtBackslash = [] {
   auto all_seconds = [&t](Byte first, Byte flag) {
     for (unsigned second = 0; second < 256; ++second) t[first | second << 8] |= flag;
   };
-  for (const MarkupRule& m : kMarkup) all_seconds(static_cast<Byte>(m.text[1]), kTryMarkup);
+  for (const MarkupRule& m : kMarkup)
+    t[static_cast<Byte>(m.text[1]) | static_cast<Byte>(m.text[2]) << 8] |= kTryMarkup;
   for (const FileRef& r : kFileRefs)
     t[static_cast<Byte>(r.command[1]) | static_cast<Byte>(r.command[2]) << 8] |= kTryFileRef;
   for (const NameRule& r : kNamedRules) {
@@ -280,28 +288,47 @@ constexpr std::array<Byte, 65536> kAtBackslash = [] {
         t[static_cast<Byte>(kAccents[a]) | static_cast<Byte>(kAccentBases[b]) << 8] = letter;
   return t;
 }();
-// The table against the look-ups it stands for, at every pair of characters.
-constexpr bool DecidesAsTheLookUps(unsigned first) {
-  for (unsigned second = 0; second < 256; ++second) {
-    Byte want = 0;
-    if (std::size_t accent = kAccentOf[first]; accent != kNoAccent)
-      want = kPairLetter[accent][second];
-    if (want == 0) {
-      want = (kMarkupSecond[first] ? kTryMarkup : 0) |
-             (BeginsFileRef(first, second) ? kTryFileRef : 0) |
-             (kRuleIndex.MayMatch(static_cast<Byte>(first), static_cast<Byte>(second)) ? kWalkNames
-                                                                                       : 0);
-    }
-    if (kAtBackslash[first | second << 8] != want) return false;
-  }
-  return true;
+// The table against the look-ups it stands for, at every pair of characters: the decision
+// that the look-ups give for a pair, the letter of an accent pair before anything else.
+constexpr Byte Decision(unsigned first, unsigned second) {
+  if (std::size_t accent = kAccentOf[first]; accent != kNoAccent && kPairLetter[accent][second])
+    return kPairLetter[accent][second];
+  return (BeginsMarkup(first, second) ? kTryMarkup : 0) |
+         (BeginsFileRef(first, second) ? kTryFileRef : 0) |
+         (kRuleIndex.MayMatch(static_cast<Byte>(first), static_cast<Byte>(second)) ? kWalkNames
+                                                                                   : 0);
 }
-// One constant evaluation for each first character, as a compiler limits the steps of each.
-template <unsigned... First>
-constexpr bool DecidesAsTheLookUps(std::integer_sequence<unsigned, First...>) {
-  return (std::bool_constant<DecidesAsTheLookUps(First)>::value && ...);
+// Only the pairs that begin some rule can have a decision: each of them is checked, and then
+// the table's other cells must all be zero, which a count of its cells shows; so the proof
+// takes few steps (a compiler limits the steps of one constant evaluation).
+constexpr bool DecidesAsTheLookUps() {
+  std::array<std::uint64_t, 65536 / 64> seen{};
+  std::size_t decided = 0;
+  bool agree = true;
+  auto check = [&](unsigned first, unsigned second) {
+    const unsigned cell = first | second << 8;
+    if ((seen[cell / 64] >> (cell % 64)) & 1) return;
+    seen[cell / 64] |= std::uint64_t{1} << (cell % 64);
+    const Byte want = Decision(first, second);
+    decided += want != 0;
+    agree = agree && kAtBackslash[cell] == want;
+  };
+  for (const MarkupRule& m : kMarkup)
+    check(static_cast<Byte>(m.text[1]), static_cast<Byte>(m.text[2]));
+  for (const FileRef& r : kFileRefs)
+    check(static_cast<Byte>(r.command[1]), static_cast<Byte>(r.command[2]));
+  for (const NameRule& r : kNamedRules)
+    for (unsigned second = 0; second < 256; ++second)
+      if (r.name.size() == 1 || static_cast<Byte>(r.name[1]) == second)
+        check(static_cast<Byte>(r.name[0]), second);
+  for (std::size_t a = 0; a < kAccents.size(); ++a)
+    for (std::size_t b = 0; b < kAccentBases.size(); ++b)
+      check(static_cast<Byte>(kAccents[a]), static_cast<Byte>(kAccentBases[b]));
+  std::size_t nonzero = 0;
+  for (Byte d : kAtBackslash) nonzero += d != 0;
+  return agree && nonzero == decided;
 }
-static_assert(DecidesAsTheLookUps(std::make_integer_sequence<unsigned, 256>()));
+static_assert(DecidesAsTheLookUps());
 // The end-of-line letters are tried after the walk, which their first character always
 // takes: a name of one character matches whatever follows.
 constexpr bool EndOfLineLettersFollowTheWalk() {
@@ -350,6 +377,22 @@ constexpr bool RecodedIsTheTable() {
   return true;
 }
 static_assert(RecodedIsTheTable());
+
+// Recoded and IsLead for a block of bytes at once, from the same tables: the recoded bytes,
+// and the lead bytes as bits, byte 0 lowest (the test of the scan tables holds them to the
+// byte forms at every byte).
+inline dos::ByteBlock RecodedBlock(dos::ByteBlock b) {
+  dos::ByteBlock add = dos::ByteBlock::Fill(0);
+  for (const ByteShift& r : kByteShifts)
+    add = add + (b.InRange(r.first, r.last) & dos::ByteBlock::Fill(r.add));
+  return b + add;
+}
+inline std::uint32_t LeadBits(dos::ByteBlock b) {
+  dos::ByteBlock lead =
+      b.InRange(kHigh, kHigh | static_cast<Byte>(~kHighMask)) | b.Equals(kBackslash);
+  for (const Ligature& l : kLigatures) lead = lead | b.Equals(l.first);
+  return lead.Bits();
+}
 
 // A character in UTF-8: its bytes and their number.
 struct Utf8Text {

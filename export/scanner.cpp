@@ -48,13 +48,13 @@ struct Utf8Form {
 }  // namespace
 
 ScanEnd Scanner::Scan(InputLine& line, std::size_t from, Line& out) {
-  in_ = &line, out_ = &out, pos_ = from, end_ = ScanEnd::kLine;
+  in_ = &line, out_ = &out, pos_ = from, end_ = ScanEnd::kLine, classified_end_ = 1;
   ScanRest();
   return end_;
 }
 
 ScanEnd Scanner::ContinueArgument(InputLine& line, Line& out) {
-  in_ = &line, out_ = &out, pos_ = 1, end_ = ScanEnd::kLine;
+  in_ = &line, out_ = &out, pos_ = 1, end_ = ScanEnd::kLine, classified_end_ = 1;
   const std::size_t close = line.Find('}');
   const std::size_t last = close ? close : line.Length();
   AppendVerbatim(1, last);
@@ -173,58 +173,106 @@ void Scanner::CopyPlainRunBytes() {
   }
 }
 
-// A run of plain bytes, which only the byte table changes, up to the next lead character
-// or the end of the line; *out_ takes what it has room for. Short runs, as between TeX
-// forms, go byte by byte. Longer ones go a block at a time (the bytes after the line's end
-// are there, and never used) where *out_ has room for one: the block's recoded bytes and
-// lead flags in vector registers, then as many of them as stand before the first lead and
-// the end of the line.
-void Scanner::CopyPlainRun() {
-  constexpr std::size_t kShortRun = 2, kBlock = 32;
+// The classification of the line, a block at a time from the block that holds position
+// from to the line's end: each byte recoded through the byte table, and the lead bytes as
+// bits. It goes ahead of the walk below, which then finds each lead in a word of bits and
+// copies the plain run before it from the recoded bytes: the walk's steps wait on no vector
+// work, and the vector work on no step. (The bytes after the line's end are there, and
+// never used.)
+void Scanner::Classify(std::size_t from) {
+  using dos::ByteBlock;
+  static_assert(ByteBlock::kSize <= InputLine::kSlack, "a block from any position of the line");
+  static_assert(64 % ByteBlock::kSize == 0);
+  const Byte* const p = in_->Data();
   const std::size_t len = in_->Length();
-  for (;;) {
-    for (std::size_t k = 0; k < kShortRun; ++k, ++pos_) {
-      if (pos_ > len) return;
-      const Byte c = in_->Data()[pos_ - 1];
-      if (kLead[c] != kPlain) return;
-      out_->Append(kByteTable[c]);
+  for (std::size_t i = (from - 1) & ~(ByteBlock::kSize - 1); i < len; i += ByteBlock::kSize) {
+    const ByteBlock block = ByteBlock::Load(p + i);
+    RecodedBlock(block).Store(recoded_.data() + i);
+    std::uint64_t& word = lead_bits_[i / 64];
+    const unsigned shift = i % 64;
+    word = (word & ~(std::uint64_t{0xFFFF} << shift)) | std::uint64_t{LeadBits(block)} << shift;
+  }
+  classified_end_ = len + 1;
+}
+
+// The first lead at or after position pos of the classified line, or stop where there is
+// none before it: the bits at and after stop are of bytes past the line's end, or not
+// classified as they now are.
+std::size_t Scanner::NextLead(std::size_t pos, std::size_t stop) const {
+  std::size_t i = pos - 1;
+  if (const std::uint64_t word = lead_bits_[i / 64] >> (i % 64))
+    return std::min<std::size_t>(pos + std::countr_zero(word), stop);
+  for (i = (i / 64 + 1) * 64; i + 1 < stop; i += 64)
+    if (const std::uint64_t word = lead_bits_[i / 64])
+      return std::min<std::size_t>(i + 1 + std::countr_zero(word), stop);
+  return stop;
+}
+
+// Plain runs, which only the byte table changes, copied from the classified line; the leads
+// that need no closer look are dealt with here and the walk goes on after them: a plain
+// byte of the lead range (Ё ё, the substitute codes), punctuation, a ligature's first
+// character, and the two commonest cases at a backslash, an accent pair and a control word
+// that no rule takes (its letters are plain). The walk stops at the end of the line and at a
+// backslash that needs a closer look. The positions are kept in locals: a store through the
+// line's bytes would otherwise make the compiler read them again from memory.
+void Scanner::CopyPlainRun() {
+  const Byte* const p = in_->Data();
+  const std::size_t len = in_->Length();
+  Line& out = *out_;
+  std::size_t pos = pos_;
+  while (pos <= len) {
+    if (pos >= classified_end_) Classify(pos);
+    const std::size_t stop = std::min(len + 1, classified_end_);
+    const std::size_t run = NextLead(pos, stop) - pos;
+    if (run) {
+      const Byte* from = recoded_.data() + pos - 1;
+      if (out.Room() >= run + kCopyChunk) {
+        // Whole chunks, the last one past the run: the store has room for it.
+        Byte* to = out.End();
+        for (std::size_t done = 0; done < run; done += kCopyChunk)
+          std::memcpy(to + done, from + done, kCopyChunk);
+        out.Grow(run);
+      } else {
+        out.Append(dos::Bytes(from, run));
+      }
+      pos += run;
+      if (pos == stop) continue;  // the line's end, or the end of what is classified
     }
-    static_assert(kBlock <= InputLine::kSlack, "a block from any position of the line");
-    while (out_->Room() >= kBlock) {
-      const Byte* p = in_->Data() + pos_ - 1;
-      Byte recoded[kBlock], lead[kBlock];
-      for (std::size_t i = 0; i < kBlock; ++i) {
-        recoded[i] = Recoded(p[i]);
-        lead[i] = IsLead(p[i]);
-      }
-      const std::size_t run = std::min(dos::FirstSetOf(lead), len + 1 - pos_);
-      std::memcpy(out_->End(), recoded, kBlock);
-      out_->Grow(run);
-      pos_ += run;
-      if (run == kBlock) continue;
-      // A ligature or punctuation inside the line goes here, and the run goes on after it:
-      // SW's papers hold ч at every few words, and quotes and dashes in most sentences.
-      if (pos_ > len) return;
-      const Byte c = p[run];
-      switch (kLead[c]) {
-        case kPlain:  // Ё, ё or a substitute code, which the block's range test took
-          out_->Append(kByteTable[c]);
-          pos_ += 1;
-          break;
-        case kPunctuationLead:
-          out_->Append(dos::AsBytes(kForm[c]));
-          pos_ += 1;
-          break;
-        case kLigature:
-          if (pos_ == len || p[run + 1] != kLigatureMark) return;
-          out_->Append(kLigatureLetter[c]);
-          pos_ += 2;
-          break;
-        case kEscape:
-          return;
-      }
+    const Byte c = p[pos - 1];
+    switch (kLead[c]) {
+      case kPlain:
+        out.Append(kByteTable[c]);
+        pos += 1;
+        continue;
+      case kPunctuationLead:
+        out.Append(dos::AsBytes(kForm[c]));
+        pos += 1;
+        continue;
+      case kLigature:
+        if (pos < len && p[pos] == kLigatureMark) {
+          out.Append(kLigatureLetter[c]);
+          pos += 2;
+        } else {
+          out.Append(c);
+          pos += 1;
+        }
+        continue;
+      case kEscape:
+        break;
+    }
+    const unsigned first = pos < len ? p[pos] : 0, second = pos + 1 < len ? p[pos + 1] : 0;
+    const Byte decision = kAtBackslash[first | second << 8];
+    if (decision >= kFirstLetter) {
+      out.Append(decision);
+      pos += 3;
+    } else if (decision == 0) {
+      out.Append(kBackslash);
+      pos += 1;
+    } else {
+      break;  // a closer look
     }
   }
+  pos_ = pos;
 }
 
 // At a backslash: SW's markup. Gives true when some markup was there and has been dealt
@@ -442,6 +490,7 @@ void Scanner::SkipButton() {
   std::size_t end = GroupEnd(*in_, pos_);
   if (end == 0 || (EndsInControlWord(*in_, end) && IsAsciiLetter(in_->At(end + 1)))) return;
   in_->Delete(end, 1);
+  classified_end_ = std::min(classified_end_, end);  // the bytes after it have moved
   ++pos_;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "file_refs.h"
 #include "lines.h"
@@ -64,6 +65,8 @@ class Scanner {
   template <class F>
   inline bool ScanNameAs();
   inline void CopyPlainRun();
+  void Classify(std::size_t from);
+  std::size_t NextLead(std::size_t pos, std::size_t stop) const;
   template <class F, bool kForeign>
   inline void CopyPlainRunBytes();
   // The n bytes of the line at pos, copied, not converted, as shown says: every verbatim
@@ -98,6 +101,12 @@ class Scanner {
   // The characters of a UTF-8 line that SW's codes lack, in their order on the line, and
   // how many of them stand before position foreign_pos_.
   std::array<char32_t, kLineSize> foreign_{};
+  // The line as Classify leaves it: the recoded bytes and the lead bytes as bits, valid for
+  // the positions before classified_end_ (in blocks that reach past the line's end).
+  static constexpr std::size_t kCopyChunk = 16;
+  std::array<dos::Byte, kLineSize + 64 + kCopyChunk> recoded_;
+  std::array<std::uint64_t, kLineSize / 64 + 2> lead_bits_{};
+  std::size_t classified_end_ = 1;
   std::size_t foreign_count_ = 0, foreign_pos_ = 1, foreign_before_ = 0;
 };
 

@@ -163,19 +163,19 @@ void ForEachShell(const Line& line, const ShellForm& form, std::size_t pos, Decl
 // and a backslash after one no command.
 void Exporter::DeclareShellFallbacks() {
   if (!keep_options_ || past_preamble_) return;
-  std::size_t comment = out_line_.Find('%');
-  for (std::size_t pos = out_line_.Find('\\'); pos != 0; pos = out_line_.Find('\\', pos + 2)) {
+  std::size_t comment = out_line_->Find('%');
+  for (std::size_t pos = out_line_->Find('\\'); pos != 0; pos = out_line_->Find('\\', pos + 2)) {
     if (comment != 0 && comment < pos) return;
-    if (comment == pos + 1) comment = out_line_.Find('%', pos + 2);
-    if (!kCommandStart[out_line_.At(pos + 1)]) continue;
-    if (out_line_.HasAt(pos, kBeginDocument)) {
+    if (comment == pos + 1) comment = out_line_->Find('%', pos + 2);
+    if (!kCommandStart[out_line_->At(pos + 1)]) continue;
+    if (out_line_->HasAt(pos, kBeginDocument)) {
       past_preamble_ = true;
       return;
     }
     for (const ShellForm& form : kShellForms) {
       const std::size_t after = pos + form.command.size();
-      if (out_line_.HasAt(pos, form.command) && !IsAsciiLetter(out_line_.At(after)))
-        ForEachShell(out_line_, form, after, [this](Bytes name, std::string_view ext, bool bare) {
+      if (out_line_->HasAt(pos, form.command) && !IsAsciiLetter(out_line_->At(after)))
+        ForEachShell(*out_line_, form, after, [this](Bytes name, std::string_view ext, bool bare) {
           WriteShellFallback(name, ext, bare);
         });
     }
