@@ -2,6 +2,7 @@
 // block loops are made of, in SSE2 registers where the target has them (every x86-64),
 // else over an array a byte at a time, with the same answers. A compare gives 0xFF in
 // each byte where it holds and 0 elsewhere; Bits gives one bit a byte, byte 0 lowest.
+// CYR_SCALAR_BLOCKS picks the form a byte at a time anywhere, for its tests.
 #pragma once
 
 #include <array>
@@ -9,7 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(CYR_SCALAR_BLOCKS)
+#define CYR_SSE2_BLOCKS 1
 #include <emmintrin.h>
 #endif
 
@@ -17,7 +19,7 @@
 
 namespace dos {
 
-#if defined(__SSE2__)
+#if defined(CYR_SSE2_BLOCKS)
 
 class ByteBlock {
  public:
