@@ -72,7 +72,10 @@ class Exporter {
   void ScanLines(std::size_t scan_from);
   // In a kept preamble, a line before each line that names an SW shell: where TeX finds no
   // file of that name, LaTeX loads the generic shell in its place (shell_fallback.cpp).
-  void DeclareShellFallbacks();
+  void DeclareShellFallbacks() {
+    if (keep_options_ && !past_preamble_) FindShells();
+  }
+  void FindShells();
   void WriteShellFallback(dos::Bytes name, std::string_view extension, bool bare);
   // The one place where converted lines leave: in UTF-8 a control word that a non-ASCII
   // character follows gets a blank after it, as such a character is a letter to the

@@ -125,6 +125,15 @@ struct Settling {
 }  // namespace
 
 Settled SettleLine(Line& pending, const InputLine& next, Line& out, const Scanner& scanner) {
+  // Most lines are short and end in neither "c" nor "%": there is nothing to mend, join or
+  // break (a line shorter than kLongLine bytes is shorter in characters too).
+  if (const dos::Byte last = pending.Last();
+      last != 'c' && last != kPercent && pending.Length() < kLongLine) {
+    Settled whole;
+    whole.write[0] = pending;
+    whole.lines = 1;
+    return whole;
+  }
   Settling s{pending, next, out, scanner, {}};
   const bool mended = s.MendSplitCedilla();
   const std::size_t run = ContinuationStart(pending, mended);

@@ -161,8 +161,7 @@ void ForEachShell(const Line& line, const ShellForm& form, std::size_t pos, Decl
 // backslash to backslash and stops at the comment, as TeX reads the line: a backslash and
 // the byte after it go together, so a percent sign after a backslash starts no comment,
 // and a backslash after one no command.
-void Exporter::DeclareShellFallbacks() {
-  if (!keep_options_ || past_preamble_) return;
+void Exporter::FindShells() {
   std::size_t comment = out_line_->Find('%');
   for (std::size_t pos = out_line_->Find('\\'); pos != 0; pos = out_line_->Find('\\', pos + 2)) {
     if (comment != 0 && comment < pos) return;
