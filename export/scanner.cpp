@@ -76,15 +76,15 @@ void Scanner::ScanRest() {
 
 template <class F, bool kForeign>
 void Scanner::ScanAs() {
+  if constexpr (F::kBlock && !kForeign) {
+    ScanClassified();
+    return;
+  }
   while (pos_ <= in_->Length()) {
     const Byte c = in_->Data()[pos_ - 1];
     switch (kLead[c]) {
       case kPlain:
-        if constexpr (F::kBlock && !kForeign) {
-          CopyPlainRun();
-        } else {
-          CopyPlainRunBytes<F, kForeign>();
-        }
+        CopyPlainRunBytes<F, kForeign>();
         break;
       case kLigature:
         if (in_->At(pos_ + 1) == kLigatureMark) {
@@ -208,16 +208,16 @@ std::size_t Scanner::NextLead(std::size_t pos, std::size_t stop) const {
   return stop;
 }
 
-// Plain runs, which only the byte table changes, copied from the classified line; the leads
-// that need no closer look are dealt with here and the walk goes on after them: a plain
-// byte of the lead range (Ё ё, the substitute codes), punctuation, a ligature's first
-// character, and the two commonest cases at a backslash, an accent pair and a control word
-// that no rule takes (its letters are plain). The walk stops at the end of the line and at a
-// backslash that needs a closer look. The positions are kept in locals: a store through the
-// line's bytes would otherwise make the compiler read them again from memory.
-void Scanner::CopyPlainRun() {
+// The scan of a CP866 line of SW's codes: plain runs, which only the byte table changes,
+// copied from the classified line, and each lead dealt with where the walk finds it: a
+// plain byte of the lead range (Ё ё, the substitute codes), punctuation, a ligature's first
+// character, and at a backslash the two commonest cases at once, an accent pair and a
+// control word that no rule takes (its letters are plain); any other backslash has the
+// closer look of ScanNameAs. The positions are kept in locals: a store through the line's
+// bytes would otherwise make the compiler read them again from memory.
+void Scanner::ScanClassified() {
   const Byte* const p = in_->Data();
-  const std::size_t len = in_->Length();
+  std::size_t len = in_->Length();
   Line& out = *out_;
   std::size_t pos = pos_;
   while (pos <= len) {
@@ -269,7 +269,11 @@ void Scanner::CopyPlainRun() {
       out.Append(kBackslash);
       pos += 1;
     } else {
-      break;  // a closer look
+      // The markup may change the line (a button's brace goes) or end its scan.
+      pos_ = pos;
+      if (ScanNameAs<Cp866Form>()) return;
+      pos = pos_;
+      len = in_->Length();
     }
   }
   pos_ = pos;

@@ -64,7 +64,7 @@ class Scanner {
   void ScanAs();
   template <class F>
   inline bool ScanNameAs();
-  inline void CopyPlainRun();
+  void ScanClassified();
   void Classify(std::size_t from);
   std::size_t NextLead(std::size_t pos, std::size_t stop) const;
   template <class F, bool kForeign>
