@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "scan_tables.h"
 
@@ -38,6 +39,11 @@ struct Cp866Form {
   static void Letter(Line& out, Byte cp866) { out.Append(cp866); }
   static dos::Bytes Punctuation(Byte raw) { return dos::AsBytes(kForm[raw]); }
 };
+// The plain reading of the CP866 form, a byte at a time, which the fuzzers hold the
+// classified walk to.
+struct Cp866BytesForm : Cp866Form {
+  static constexpr bool kBlock = false;
+};
 struct Utf8Form {
   static constexpr bool kBlock = false;
   static void Letter(Line& out, Byte cp866) { out.Append(kUtf8OfCp866[cp866].View()); }
@@ -70,7 +76,13 @@ void Scanner::ScanRest() {
   if (settings_.form == Form::kUtf8) {
     settings_.utf8_input ? ScanAs<Utf8Form, true>() : ScanAs<Utf8Form, false>();
   } else {
-    settings_.utf8_input ? ScanAs<Cp866Form, true>() : ScanAs<Cp866Form, false>();
+    if (settings_.utf8_input) {
+      ScanAs<Cp866Form, true>();
+    } else if (settings_.byte_at_a_time) {
+      ScanAs<Cp866BytesForm, false>();
+    } else {
+      ScanAs<Cp866Form, false>();
+    }
   }
 }
 
@@ -147,7 +159,7 @@ void Scanner::CopyPlainRunBytes() {
   const Byte* p = in_->Data();
   // Where *out_ has room for the rest of the line at its longest, and a byte to spare,
   // each letter goes in place as four bytes, of which its own count.
-  if constexpr (!kForeign && !F::kBlock) {
+  if constexpr (!kForeign && std::is_same_v<F, Utf8Form>) {
     if (out_->Room() > (len + 1 - pos_) * kLongestUtf8) {
       Byte* const start = out_->End();
       Byte* out = start;

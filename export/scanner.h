@@ -26,6 +26,9 @@ class Scanner {
     bool keep_options = false;   // the document's options are kept: fewer rules apply
     bool utf8_input = false;     // lines are taken by ReadAsUtf8 before the scan
     FileNames* names = nullptr;  // the names of referred files, kept where null
+    // The CP866 scan of SW's codes a byte at a time rather than through the classified
+    // line: the same bytes, slower; the fuzzers compare the two.
+    bool byte_at_a_time = false;
   };
 
   void Configure(const Settings& settings) { settings_ = settings; }

@@ -15,6 +15,7 @@
 #include "exporter.h"
 #include "file_refs.h"
 #include "memory_file.h"
+#include "scanner.h"
 #include "text_file.h"
 
 namespace {
@@ -93,6 +94,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     Check(!lines.empty() && lines[0].empty(), "the empty line comes first");
   }
+  // The classified walk of the scan writes what its plain reading a byte at a time writes,
+  // line by line, in each of the two sets of rules.
+  struct Scans {
+    cyrout::Scanner scanner;
+    cyrout::InputLine in;
+    cyrout::Line walked, plain;
+  };
+  static const auto scans = std::make_unique<Scans>();
+  for (bool keep_options : {false, true})
+    for (std::string_view line : in_lines) {
+      cyrout::ScanEnd ends[2];
+      for (bool bytes : {false, true}) {
+        scans->scanner.Configure({cyrout::Form::kCp866, keep_options, false, nullptr, bytes});
+        scans->in.Assign(dos::AsBytes(line));
+        cyrout::Line& out = bytes ? scans->plain : scans->walked;
+        out.Clear();
+        ends[bytes] = scans->scanner.Scan(scans->in, 1, out);
+      }
+      Check(scans->walked == scans->plain.View() && ends[0] == ends[1],
+            "the classified walk writes what the scan a byte at a time writes");
+    }
   // The count on the screen is the count of lines read.
   std::string row = run->screen.Row(15);
   std::string count = run->ex.LinesRead() ? std::to_string(run->ex.LinesRead()) : "";
