@@ -384,7 +384,8 @@ static_assert(RecodedIsTheTable());
 inline dos::ByteBlock RecodedBlock(dos::ByteBlock b) {
   dos::ByteBlock add = dos::ByteBlock::Fill(0);
   for (const ByteShift& r : kByteShifts)
-    add = add + (b.InRange(r.first, r.last) & dos::ByteBlock::Fill(r.add));
+    add = add + ((r.first == r.last ? b.Equals(r.first) : b.InRange(r.first, r.last)) &
+                 dos::ByteBlock::Fill(r.add));
   return b + add;
 }
 inline std::uint32_t LeadBits(dos::ByteBlock b) {
