@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "byte_block.h"
 #include "short_string.h"
 
 namespace dos {
@@ -88,8 +89,10 @@ class Utf8Check {
       }
     }
     while (valid_ && i < n) {
-      if (p[i] < 0x80) {  // the common case, taken a byte at a time without decoding
+      if (p[i] < 0x80) {  // the common case, without decoding: a block of ASCII at a look
         ++i;
+        while (i + ByteBlock::kSize <= n && ByteBlock::Load(p + i).Bits() == 0)
+          i += ByteBlock::kSize;
         continue;
       }
       Utf8Char c = DecodeUtf8(p + i, n - i);

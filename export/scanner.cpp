@@ -233,24 +233,31 @@ void Scanner::ScanClassified() {
   Line& out = *out_;
   std::size_t pos = pos_;
   while (pos <= len) {
-    if (pos >= classified_end_) Classify(pos);
-    const std::size_t stop = std::min(len + 1, classified_end_);
-    const std::size_t run = NextLead(pos, stop) - pos;
-    if (run) {
-      const Byte* from = recoded_.data() + pos - 1;
-      if (out.Room() >= run + kCopyChunk) {
-        // Whole chunks, the last one past the run: the store has room for it.
-        Byte* to = out.End();
-        for (std::size_t done = 0; done < run; done += kCopyChunk)
-          std::memcpy(to + done, from + done, kCopyChunk);
-        out.Grow(run);
-      } else {
-        out.Append(dos::Bytes(from, run));
+    Byte c = p[pos - 1];
+    if (kLead[c] == kPlain) {
+      // Between SW's forms most runs are a byte or two: the first byte goes by the table,
+      // and the rest of a longer run is copied from the classified line.
+      out.Append(kByteTable[c]);
+      if (++pos > len) break;
+      if (kLead[p[pos - 1]] == kPlain) {
+        if (pos >= classified_end_) Classify(pos);
+        const std::size_t stop = std::min(len + 1, classified_end_);
+        const std::size_t run = NextLead(pos, stop) - pos;
+        const Byte* from = recoded_.data() + pos - 1;
+        if (out.Room() >= run + kCopyChunk) {
+          // Whole chunks, the last one past the run: the store has room for it.
+          Byte* to = out.End();
+          for (std::size_t done = 0; done < run; done += kCopyChunk)
+            std::memcpy(to + done, from + done, kCopyChunk);
+          out.Grow(run);
+        } else {
+          out.Append(dos::Bytes(from, run));
+        }
+        pos += run;
+        if (pos == stop) continue;  // the line's end, or the end of what is classified
       }
-      pos += run;
-      if (pos == stop) continue;  // the line's end, or the end of what is classified
+      c = p[pos - 1];
     }
-    const Byte c = p[pos - 1];
     switch (kLead[c]) {
       case kPlain:
         out.Append(kByteTable[c]);
