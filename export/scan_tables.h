@@ -263,32 +263,54 @@ constexpr RuleIndex kRuleIndex = [] {
 }();
 static_assert(std::size(kNamedRules) < 256);
 
-// The decision above for each pair of characters, the first in the low byte of the index:
-// filled from the rules, not cell by cell, so that building it takes few steps.
-constexpr std::array<Byte, 65536> kAtBackslash = [] {
-  std::array<Byte, 65536> t{};
-  auto all_seconds = [&t](Byte first, Byte flag) {
-    for (unsigned second = 0; second < 256; ++second) t[first | second << 8] |= flag;
+// The characters after a backslash that some rule or accent pair begins with: each has a
+// row of decisions by the second character; every other one has the shared row 0, of lone
+// backslashes. Some 24 rows of 256, where a table of every pair would take 64 KiB.
+constexpr bool BeginsSomeRule(unsigned first) {
+  bool begins = kAccentOf[first] != kNoAccent;
+  for (const MarkupRule& m : kMarkup) begins |= static_cast<Byte>(m.text[1]) == first;
+  for (const FileRef& r : kFileRefs) begins |= static_cast<Byte>(r.command[1]) == first;
+  for (const NameRule& r : kNamedRules) begins |= static_cast<Byte>(r.name[0]) == first;
+  return begins;
+}
+constexpr std::size_t kDecisionRows = [] {
+  std::size_t rows = 1;
+  for (unsigned c = 0; c < 256; ++c) rows += BeginsSomeRule(c);
+  return rows;
+}();
+constexpr std::array<Byte, 256> kDecisionRow = [] {
+  std::array<Byte, 256> t{};
+  Byte row = 0;
+  for (unsigned c = 0; c < 256; ++c)
+    if (BeginsSomeRule(c)) t[c] = ++row;
+  return t;
+}();
+static_assert(kDecisionRows <= 256);
+// The rows, filled from the rules, not cell by cell, so that building them takes few steps.
+constexpr auto kDecisions = [] {
+  std::array<std::array<Byte, 256>, kDecisionRows> t{};
+  auto at = [&t](char first, char second) -> Byte& {
+    return t[kDecisionRow[static_cast<Byte>(first)]][static_cast<Byte>(second)];
   };
-  for (const MarkupRule& m : kMarkup)
-    t[static_cast<Byte>(m.text[1]) | static_cast<Byte>(m.text[2]) << 8] |= kTryMarkup;
-  for (const FileRef& r : kFileRefs)
-    t[static_cast<Byte>(r.command[1]) | static_cast<Byte>(r.command[2]) << 8] |= kTryFileRef;
+  for (const MarkupRule& m : kMarkup) at(m.text[1], m.text[2]) |= kTryMarkup;
+  for (const FileRef& r : kFileRefs) at(r.command[1], r.command[2]) |= kTryFileRef;
   for (const NameRule& r : kNamedRules) {
-    const Byte first = static_cast<Byte>(r.name[0]);
     if (r.name.size() == 1) {
-      all_seconds(first, kWalkNames);
+      for (Byte& d : t[kDecisionRow[static_cast<Byte>(r.name[0])]]) d |= kWalkNames;
     } else {
-      t[first | static_cast<Byte>(r.name[1]) << 8] |= kWalkNames;
+      at(r.name[0], r.name[1]) |= kWalkNames;
     }
   }
   for (std::size_t a = 0; a < kAccents.size(); ++a)
     for (std::size_t b = 0; b < kAccentBases.size(); ++b)
-      if (Byte letter = kAccentPairs[a][b])
-        t[static_cast<Byte>(kAccents[a]) | static_cast<Byte>(kAccentBases[b]) << 8] = letter;
+      if (Byte letter = kAccentPairs[a][b]) at(kAccents[a], kAccentBases[b]) = letter;
   return t;
 }();
-// The table against the look-ups it stands for, at every pair of characters: the decision
+constexpr Byte DecisionAt(Byte first, Byte second) {
+  return kDecisions[kDecisionRow[first]][second];
+}
+
+// The rows against the look-ups they stand for, at every pair of characters: the decision
 // that the look-ups give for a pair, the letter of an accent pair before anything else.
 constexpr Byte Decision(unsigned first, unsigned second) {
   if (std::size_t accent = kAccentOf[first]; accent != kNoAccent && kPairLetter[accent][second])
@@ -298,42 +320,29 @@ constexpr Byte Decision(unsigned first, unsigned second) {
          (kRuleIndex.MayMatch(static_cast<Byte>(first), static_cast<Byte>(second)) ? kWalkNames
                                                                                    : 0);
 }
-// Only the pairs that begin some rule can have a decision: each of them is checked, and then
-// the table's other cells must all be zero, which a count of its cells shows; so the proof
-// takes few steps (a compiler limits the steps of one constant evaluation).
+// A character that begins no rule has the shared row, which holds no decision; every row of
+// its own agrees with the look-ups cell by cell. One plain constant evaluation.
 constexpr bool DecidesAsTheLookUps() {
-  std::array<std::uint64_t, 65536 / 64> seen{};
-  std::size_t decided = 0;
-  bool agree = true;
-  auto check = [&](unsigned first, unsigned second) {
-    const unsigned cell = first | second << 8;
-    if ((seen[cell / 64] >> (cell % 64)) & 1) return;
-    seen[cell / 64] |= std::uint64_t{1} << (cell % 64);
-    const Byte want = Decision(first, second);
-    decided += want != 0;
-    agree = agree && kAtBackslash[cell] == want;
-  };
-  for (const MarkupRule& m : kMarkup)
-    check(static_cast<Byte>(m.text[1]), static_cast<Byte>(m.text[2]));
-  for (const FileRef& r : kFileRefs)
-    check(static_cast<Byte>(r.command[1]), static_cast<Byte>(r.command[2]));
-  for (const NameRule& r : kNamedRules)
+  for (unsigned first = 0; first < 256; ++first) {
+    if (kDecisionRow[first] == 0) {
+      if (BeginsSomeRule(first)) return false;
+      continue;
+    }
     for (unsigned second = 0; second < 256; ++second)
-      if (r.name.size() == 1 || static_cast<Byte>(r.name[1]) == second)
-        check(static_cast<Byte>(r.name[0]), second);
-  for (std::size_t a = 0; a < kAccents.size(); ++a)
-    for (std::size_t b = 0; b < kAccentBases.size(); ++b)
-      check(static_cast<Byte>(kAccents[a]), static_cast<Byte>(kAccentBases[b]));
-  std::size_t nonzero = 0;
-  for (Byte d : kAtBackslash) nonzero += d != 0;
-  return agree && nonzero == decided;
+      if (DecisionAt(static_cast<Byte>(first), static_cast<Byte>(second)) !=
+          Decision(first, second))
+        return false;
+  }
+  for (Byte d : kDecisions[0])
+    if (d != 0) return false;
+  return true;
 }
 static_assert(DecidesAsTheLookUps());
 // The end-of-line letters are tried after the walk, which their first character always
 // takes: a name of one character matches whatever follows.
 constexpr bool EndOfLineLettersFollowTheWalk() {
   for (const EndOfLineLetter& e : kEndOfLineLetters)
-    if (kAtBackslash[e.name] != kWalkNames) return false;
+    if (DecisionAt(e.name, 0) != kWalkNames) return false;
   return true;
 }
 static_assert(EndOfLineLettersFollowTheWalk());

@@ -279,8 +279,8 @@ void Scanner::ScanClassified() {
       case kEscape:
         break;
     }
-    const unsigned first = pos < len ? p[pos] : 0, second = pos + 1 < len ? p[pos + 1] : 0;
-    const Byte decision = kAtBackslash[first | second << 8];
+    const Byte decision =
+        DecisionAt(pos < len ? p[pos] : Byte{0}, pos + 1 < len ? p[pos + 1] : Byte{0});
     if (decision >= kFirstLetter) {
       out.Append(decision);
       pos += 3;
@@ -372,7 +372,7 @@ bool Scanner::ScanNameAs() {
   const std::size_t len = in_->Length();
   const std::uint32_t probe = ProbeAt(*in_, at);
   const Byte first = probe & 0xFF;
-  const Byte decision = kAtBackslash[probe & 0xFFFF];
+  const Byte decision = DecisionAt(first, static_cast<Byte>(probe >> 8));
   if (decision >= kFirstLetter) {
     F::Letter(*out_, decision);
     pos_ = at + 2;
