@@ -69,6 +69,16 @@ constexpr std::array<std::string_view, 256> kForm = [] {
   return t;
 }();
 
+// The bytes that stand for punctuation, by SW's letter convention: 0x80..0xBF but the
+// letters' codes (Ё ё) and the substitute codes.
+constexpr bool IsPunctuationByte(unsigned c) {
+  if (c < 0x80 || c > 0xBF) return false;
+  for (const dos::Letter& l : dos::kLetters)
+    if (l.cp1251 == c) return false;
+  for (const dos::SubstituteLetter& sub : dos::kSubstituteLetters)
+    if (sub.code == c) return false;
+  return true;
+}
 // The table against the rule it stands for, at every byte: every byte 0x80..0xBF but the
 // two letters and three substitute codes has a form, in code order, and no other byte has
 // one; a form of one byte is a CP866 sign (0xF2..0xFF), never a letter; a longer form ends
@@ -83,12 +93,9 @@ constexpr bool PunctuationIsComplete() {
     if (p.form.size() == 1 ? last < 0xF2 : p.form[0] != '\\' || IsAsciiLetter(last)) return false;
     longest = std::max(longest, p.form.size());
   }
-  for (unsigned c = 0; c < 256; ++c) {
-    const bool rule =
-        c >= 0x80 && c <= 0xBF && c != 0xA8 && c != 0xB8 && c != 0xA1 && c != 0xA5 && c != 0xBF;
-    if (rule == kForm[c].empty()) return false;
-  }
-  return longest == kLongestForm && std::size(kPunctuation) == 64 - 5;
+  for (unsigned c = 0; c < 256; ++c)
+    if (IsPunctuationByte(c) == kForm[c].empty()) return false;
+  return longest == kLongestForm;
 }
 static_assert(PunctuationIsComplete());
 
