@@ -1,6 +1,7 @@
 // Line reading and block-buffered line writing over any byte source and sink.
 #include "text_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -18,6 +19,21 @@ constexpr Byte kLineStops[] = {kCR, kLF, kEndMark};
 // 1 for a line stop, else 0.
 constexpr Byte IsLineStop(Byte c) {
   return OneOf(c, kLineStops);
+}
+
+// The LFs among n bytes: in pieces whose counts fit in a byte, which vector registers add
+// many at a time.
+std::size_t CountLf(const Byte* p, std::size_t n) {
+  std::size_t count = 0;
+  while (n) {
+    const std::size_t m = std::min<std::size_t>(n, 255);
+    Byte piece = 0;
+    for (std::size_t i = 0; i < m; ++i) piece += p[i] == kLF;
+    count += piece;
+    p += m;
+    n -= m;
+  }
+  return count;
 }
 
 }  // namespace
@@ -65,6 +81,39 @@ std::size_t TextReader::FindStop(std::size_t from) const {
     if (std::size_t k = FirstSetOf(stop); k < kBlock) return std::min(at + k, end_);
   }
   return end_;
+}
+
+// The position of the first byte at or after from where the lines stop being CR LF lines,
+// or a position at or after to: a CR not followed by LF, a byte other than CR followed by
+// LF, or 0x1A. Each byte is paired with the next, which past end_ is stale; a caller that
+// takes only whole lines before the position is not misled by it.
+std::size_t TextReader::FindUnpaired(std::size_t from, std::size_t to) const {
+  constexpr std::size_t kBlock = 32;
+  static_assert(kBlock <= kSlack);  // a block's last byte is paired with one past it
+  for (std::size_t at = from; at < to; at += kBlock) {
+    Byte unpaired[kBlock];
+    for (std::size_t i = 0; i < kBlock; ++i) {
+      const Byte* p = buf_ + at + i;
+      unpaired[i] = ((p[0] == kCR) != (p[1] == kLF)) | (p[0] == kEndMark);
+    }
+    if (std::size_t k = FirstSetOf(unpaired); k < kBlock) return at + k;
+  }
+  return to;
+}
+
+TextReader::Lines TextReader::ReadCrLfLines(std::size_t max) {
+  if (lf_pending_) SkipLf();
+  cut_ = false;
+  // No line of a run is longer than a line's store.
+  const std::size_t to = pos_ + std::min({max, kLineSize + 2, end_ - pos_});
+  // An LF first is a line end of its own (the LF of a CR LF goes with its CR).
+  if (pos_ == to || buf_[pos_] == kLF) return {};
+  // Back from the first byte that breaks the pairs to the last LF before it or on it: the
+  // lines up to there are whole and each ends in CR LF.
+  std::size_t end = std::min(FindUnpaired(pos_, to), to - 1) + 1;
+  while (end > pos_ && buf_[end - 1] != kLF) --end;
+  const std::size_t count = CountLf(buf_ + pos_, end - pos_);
+  return {Take(end - pos_), count};
 }
 
 std::span<Byte> TextReader::ReadLine(std::size_t cap) {
