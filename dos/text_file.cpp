@@ -36,10 +36,24 @@ std::size_t CountLf(const Byte* p, std::size_t n) {
   return count;
 }
 
+// The wait of a read or a write of the running program, for a source or a sink that may
+// wait: cutting waits short costs a timer's system calls on some platforms, twice a batch.
+// Ctrl-Break ends the others between their calls all the same.
+class RunningWait {
+ public:
+  explicit RunningWait(bool waits) {
+    if (waits) wait_.emplace(Wait::kRunning);
+  }
+  bool GiveUp() { return wait_ ? wait_->GiveUp() : BreakPending(); }
+
+ private:
+  std::optional<Wait> wait_;
+};
+
 }  // namespace
 
 bool TextReader::ReadMore(Op op) {
-  Wait wait(Wait::kRunning);
+  RunningWait wait(source_.Waits());
   while (!at_eof_) {
     // The count drawn first may itself have been cut short by the break. A read that
     // shows nothing on the screen (the search for the document's start) and never waits
@@ -196,7 +210,7 @@ void TextWriter::Put(const Byte* p, std::size_t n) {
 
 // Writes the first n buffered bytes and keeps the rest at the front of the buffer.
 void TextWriter::Drain(std::size_t n) {
-  Wait wait(Wait::kRunning);
+  RunningWait wait(sink_.Waits());
   while (sent_ < n) {
     // Only a pipe or a device makes a write wait, for a reader that may never come back.
     // What it took stays taken; the stop's flush offers it the complete blocks after that.

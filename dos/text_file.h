@@ -41,6 +41,9 @@ class ByteSource {
   virtual std::optional<bool> TypedAsUtf8() const { return std::nullopt; }
   // The name that an error line gives; empty for the standard input.
   virtual std::string_view Name() const { return {}; }
+  // Whether a read may wait for a peer (a pipe, a FIFO, a terminal), and so is cut short
+  // at Ctrl-Break; a disk file's read ends by itself.
+  virtual bool Waits() const { return true; }
 
  protected:
   ~ByteSource() = default;
@@ -54,6 +57,8 @@ class ByteSink {
   virtual int Close() { return 0; }
   // The name that an error line gives; empty for the standard output.
   virtual std::string_view Name() const { return {}; }
+  // Whether a write may wait for a peer, as for ByteSource.
+  virtual bool Waits() const { return true; }
 
  protected:
   ~ByteSink() = default;
