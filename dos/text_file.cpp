@@ -21,18 +21,17 @@ constexpr Byte IsLineStop(Byte c) {
   return OneOf(c, kLineStops);
 }
 
-// The LFs among n bytes: in pieces whose counts fit in a byte, which vector registers add
-// many at a time.
+// The LFs among n bytes: in pieces of a fixed size whose counts fit in a byte, which vector
+// registers add many at a time, and the rest one by one.
 std::size_t CountLf(const Byte* p, std::size_t n) {
-  std::size_t count = 0;
-  while (n) {
-    const std::size_t m = std::min<std::size_t>(n, 255);
+  constexpr std::size_t kPiece = 240;  // 15 vector registers of 16 bytes: at most 255
+  std::size_t count = 0, i = 0;
+  for (; i + kPiece <= n; i += kPiece) {
     Byte piece = 0;
-    for (std::size_t i = 0; i < m; ++i) piece += p[i] == kLF;
+    for (std::size_t k = 0; k < kPiece; ++k) piece += p[i + k] == kLF;
     count += piece;
-    p += m;
-    n -= m;
   }
+  for (; i < n; ++i) count += p[i] == kLF;
   return count;
 }
 
@@ -199,18 +198,19 @@ void TextWriter::WriteLineAtBufferEnd(Bytes line) {
 
 void TextWriter::Put(const Byte* p, std::size_t n) {
   while (n) {
-    std::size_t m = std::min(n, kBufferSize - used_);
+    std::size_t m = std::min(n, batch_ - used_);
     std::memcpy(buf_ + used_, p, m);
     used_ += m;
     p += m;
     n -= m;
-    if (used_ == kBufferSize) Drain(kBufferSize);
+    if (used_ == batch_) Drain(batch_);
   }
 }
 
 // Writes the first n buffered bytes and keeps the rest at the front of the buffer.
 void TextWriter::Drain(std::size_t n) {
-  RunningWait wait(sink_.Waits());
+  const bool waits = sink_.Waits();
+  RunningWait wait(waits);
   while (sent_ < n) {
     // Only a pipe or a device makes a write wait, for a reader that may never come back.
     // What it took stays taken; the stop's flush offers it the complete blocks after that.
@@ -228,6 +228,7 @@ void TextWriter::Drain(std::size_t n) {
   std::memmove(buf_, buf_ + n, used_ - n);
   used_ -= n;
   sent_ = 0;
+  batch_ = waits ? kWaitingBatch : kBufferSize;
 }
 
 void TextWriter::Close() {
