@@ -198,19 +198,18 @@ void TextWriter::WriteLineAtBufferEnd(Bytes line) {
 
 void TextWriter::Put(const Byte* p, std::size_t n) {
   while (n) {
-    std::size_t m = std::min(n, batch_ - used_);
+    std::size_t m = std::min(n, kBufferSize - used_);
     std::memcpy(buf_ + used_, p, m);
     used_ += m;
     p += m;
     n -= m;
-    if (used_ == batch_) Drain(batch_);
+    if (used_ == kBufferSize) Drain(kBufferSize);
   }
 }
 
 // Writes the first n buffered bytes and keeps the rest at the front of the buffer.
 void TextWriter::Drain(std::size_t n) {
-  const bool waits = sink_.Waits();
-  RunningWait wait(waits);
+  RunningWait wait(sink_.Waits());
   while (sent_ < n) {
     // Only a pipe or a device makes a write wait, for a reader that may never come back.
     // What it took stays taken; the stop's flush offers it the complete blocks after that.
@@ -228,7 +227,6 @@ void TextWriter::Drain(std::size_t n) {
   std::memmove(buf_, buf_ + n, used_ - n);
   used_ -= n;
   sent_ = 0;
-  batch_ = waits ? kWaitingBatch : kBufferSize;
 }
 
 void TextWriter::Close() {

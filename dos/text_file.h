@@ -130,7 +130,7 @@ class TextReader final {
     return line;
   }
 
-  static constexpr std::size_t kReadSize = 256 * 1024;
+  static constexpr std::size_t kReadSize = 64 * 1024;
   // Room for a whole line that has begun before the next batch, and the batch.
   static constexpr std::size_t kBufferSize = kLineSize + kReadSize;
   ByteSource& source_;
@@ -158,7 +158,7 @@ class TextWriter final : StopHook {
 
   // Writes line and its line end.
   void WriteLine(Bytes line) {
-    if (used_ + line.size() + 2 < batch_) {  // the common case: one copy, no drain
+    if (used_ + line.size() + 2 < kBufferSize) {  // the common case: one copy, no drain
       std::memcpy(buf_ + used_, line.data(), line.size());
       used_ += line.size();
       buf_[used_] = 0x0D;  // overwritten by the LF where lines end in LF alone
@@ -171,9 +171,9 @@ class TextWriter final : StopHook {
   // Room for n bytes at the end of the buffer, for a caller to fill in place and hand over
   // with Commit; null when less is left, and the caller goes by Write, which drains the
   // buffer where it always does.
-  Byte* Room(std::size_t n) { return batch_ - used_ > n ? buf_ + used_ : nullptr; }
+  Byte* Room(std::size_t n) { return kBufferSize - used_ > n ? buf_ + used_ : nullptr; }
   // How much room is left before the buffer is drained: Room(n) gives it for every n below.
-  std::size_t RoomLeft() const { return batch_ - used_; }
+  std::size_t RoomLeft() const { return kBufferSize - used_; }
   void Commit(std::size_t n) { used_ += n; }
   void Close();
 
@@ -184,14 +184,9 @@ class TextWriter final : StopHook {
   void Drain(std::size_t n);
   void AtStop(bool breaking) override;
 
-  // Batches are multiples of the block size, so that a full batch is always whole blocks.
-  // The first goes out at kWaitingBatch whatever the sink; a sink that never waits (a disk
-  // file) takes the later ones a whole buffer at a time, fewer and larger writes for the
-  // system, while the reader of a pipe or a terminal still sees the output come as before.
-  static constexpr std::size_t kWaitingBatch = 512 * kBlock;
-  static constexpr std::size_t kBufferSize = 2048 * kBlock;
+  // A multiple of the block size, so that a full buffer is always whole blocks.
+  static constexpr std::size_t kBufferSize = 512 * kBlock;
   ByteSink& sink_;
-  std::size_t batch_ = kWaitingBatch;  // the bytes at which the buffer is drained
   std::size_t used_ = 0;
   std::size_t sent_ = 0;            // the front of the buffer that a drain cut short has written
   unsigned long long written_ = 0;  // bytes the sink has taken

@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Splits, CrLfRuns,
                          });
 
 // A memory sink that notes the size of each write, and that never waits where told so, as
-// a disk file, whose later batches are larger.
+// a disk file.
 class CountingSink final : public dos::ByteSink {
  public:
   explicit CountingSink(bool waits) : waits_(waits) {}
@@ -293,7 +293,6 @@ TEST(TextWriter, EndsEveryLineWithCrLfAcrossBuffers) {
     ASSERT_GT(sink.writes.size(), 2u);
     for (std::size_t i = 0; i + 1 < sink.writes.size(); ++i)
       EXPECT_EQ(sink.writes[i] % dos::TextWriter::kBlock, 0u) << "write " << i;
-    EXPECT_EQ(sink.writes[1] > sink.writes[0], !waits) << "a disk file takes larger batches";
   }
 }
 

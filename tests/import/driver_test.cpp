@@ -389,7 +389,7 @@ const std::string kPrivet8As866 = "+\xDF+\xC0+++#+++\xC2";
 // "раз" in CP866 is E0 A0 A7, a well-formed UTF-8 sequence (U+0827).
 const std::string kRaz866 = "\xE0\xA0\xA7";
 const std::string kRazSw = "\xF0\xE0\xE7";
-const std::string kBig(300000, 'a');  // more than a read of the reader and a line's store
+const std::string kBig(300000, 'a');  // more than a read of the reader and line stores
 
 // A line as the filter writes it: pieces of a line's store, each with its line end.
 std::string AsLines(const std::string& line) {
