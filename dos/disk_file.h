@@ -40,6 +40,7 @@ class DiskFile final : public ByteSource, public ByteSink {
   int Remember(bool on) override;
   int Rewind() override;
   std::optional<bool> TypedAsUtf8() const override;
+  bool Waits() const override { return waits_; }
 
  private:
   // The platform's handles: descriptors here, a HANDLE's bits on Windows.
@@ -49,6 +50,7 @@ class DiskFile final : public ByteSource, public ByteSink {
   long long kept_ = -1;    // the temporary file that takes what is read while remembering
   long long replay_ = -1;  // the temporary file, read back after Rewind
   bool pipe_ = false;      // a pipe or a FIFO, which takes a short write whole or not at all
+  bool waits_ = true;      // false for a disk file, where this platform knows one
   std::string name_;       // as given, for the error lines
 };
 

@@ -41,6 +41,12 @@ bool IsPipe(int fd) {
   return ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
+// A regular file's reads and writes end by themselves; anything else may wait for a peer.
+bool MayWait(int fd) {
+  struct stat st;
+  return !(::fstat(fd, &st) == 0 && S_ISREG(st.st_mode));
+}
+
 // A directory is no text file, whether it is named or handed over as standard input.
 void RefuseDirectory(int fd, std::string_view name) {
   struct stat st;
@@ -95,6 +101,7 @@ void DiskFile::OpenRead(std::string_view name) {
   if (name.empty()) {
     RefuseDirectory(STDIN_FILENO, name);
     handle_ = STDIN_FILENO;
+    waits_ = MayWait(STDIN_FILENO);
     return;
   }
   name_ = name;
@@ -103,6 +110,7 @@ void DiskFile::OpenRead(std::string_view name) {
   RefuseDirectory(fd, name_);
   handle_ = fd;
   owned_ = true;
+  waits_ = MayWait(fd);
 }
 
 void DiskFile::Create(std::string_view name, const DiskFile* guard) {
@@ -115,6 +123,7 @@ void DiskFile::Create(std::string_view name, const DiskFile* guard) {
       FileError(Op::kCreate, name_, 5, kIsInput);
     handle_ = STDOUT_FILENO;
     pipe_ = IsPipe(STDOUT_FILENO);
+    waits_ = MayWait(STDOUT_FILENO);
     return;
   }
   if (guarded && ::stat(name_.c_str(), &out) == 0 && SameFile(in, out))
@@ -124,6 +133,7 @@ void DiskFile::Create(std::string_view name, const DiskFile* guard) {
   handle_ = fd;
   owned_ = true;
   pipe_ = IsPipe(fd);
+  waits_ = MayWait(fd);
 }
 
 long DiskFile::Read(Byte* buf, std::size_t n) {

@@ -1,6 +1,7 @@
 // Line reading and block-buffered line writing over any byte source and sink.
 #include "text_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -20,10 +21,38 @@ constexpr Byte IsLineStop(Byte c) {
   return OneOf(c, kLineStops);
 }
 
+// The LFs among n bytes: in pieces of a fixed size whose counts fit in a byte, which vector
+// registers add many at a time, and the rest one by one.
+std::size_t CountLf(const Byte* p, std::size_t n) {
+  constexpr std::size_t kPiece = 240;  // 15 vector registers of 16 bytes: at most 255
+  std::size_t count = 0, i = 0;
+  for (; i + kPiece <= n; i += kPiece) {
+    Byte piece = 0;
+    for (std::size_t k = 0; k < kPiece; ++k) piece += p[i + k] == kLF;
+    count += piece;
+  }
+  for (; i < n; ++i) count += p[i] == kLF;
+  return count;
+}
+
+// The wait of a read or a write of the running program, for a source or a sink that may
+// wait: cutting waits short costs a timer's system calls on some platforms, twice a batch.
+// Ctrl-Break ends the others between their calls all the same.
+class RunningWait {
+ public:
+  explicit RunningWait(bool waits) {
+    if (waits) wait_.emplace(Wait::kRunning);
+  }
+  bool GiveUp() { return wait_ ? wait_->GiveUp() : BreakPending(); }
+
+ private:
+  std::optional<Wait> wait_;
+};
+
 }  // namespace
 
 bool TextReader::ReadMore(Op op) {
-  Wait wait(Wait::kRunning);
+  RunningWait wait(source_.Waits());
   while (!at_eof_) {
     // The count drawn first may itself have been cut short by the break. A read that
     // shows nothing on the screen (the search for the document's start) and never waits
@@ -65,6 +94,39 @@ std::size_t TextReader::FindStop(std::size_t from) const {
     if (std::size_t k = FirstSetOf(stop); k < kBlock) return std::min(at + k, end_);
   }
   return end_;
+}
+
+// The position of the first byte at or after from where the lines stop being CR LF lines,
+// or a position at or after to: a CR not followed by LF, a byte other than CR followed by
+// LF, or 0x1A. Each byte is paired with the next, which past end_ is stale; a caller that
+// takes only whole lines before the position is not misled by it.
+std::size_t TextReader::FindUnpaired(std::size_t from, std::size_t to) const {
+  constexpr std::size_t kBlock = 32;
+  static_assert(kBlock <= kSlack);  // a block's last byte is paired with one past it
+  for (std::size_t at = from; at < to; at += kBlock) {
+    Byte unpaired[kBlock];
+    for (std::size_t i = 0; i < kBlock; ++i) {
+      const Byte* p = buf_ + at + i;
+      unpaired[i] = ((p[0] == kCR) != (p[1] == kLF)) | (p[0] == kEndMark);
+    }
+    if (std::size_t k = FirstSetOf(unpaired); k < kBlock) return at + k;
+  }
+  return to;
+}
+
+TextReader::Lines TextReader::ReadCrLfLines(std::size_t max) {
+  if (lf_pending_) SkipLf();
+  cut_ = false;
+  // No line of a run is longer than a line's store.
+  const std::size_t to = pos_ + std::min({max, kLineSize + 2, end_ - pos_});
+  // An LF first is a line end of its own (the LF of a CR LF goes with its CR).
+  if (pos_ == to || buf_[pos_] == kLF) return {};
+  // Back from the first byte that breaks the pairs to the last LF before it or on it: the
+  // lines up to there are whole and each ends in CR LF.
+  std::size_t end = std::min(FindUnpaired(pos_, to), to - 1) + 1;
+  while (end > pos_ && buf_[end - 1] != kLF) --end;
+  const std::size_t count = CountLf(buf_ + pos_, end - pos_);
+  return {Take(end - pos_), count};
 }
 
 std::span<Byte> TextReader::ReadLine(std::size_t cap) {
@@ -147,7 +209,7 @@ void TextWriter::Put(const Byte* p, std::size_t n) {
 
 // Writes the first n buffered bytes and keeps the rest at the front of the buffer.
 void TextWriter::Drain(std::size_t n) {
-  Wait wait(Wait::kRunning);
+  RunningWait wait(sink_.Waits());
   while (sent_ < n) {
     // Only a pipe or a device makes a write wait, for a reader that may never come back.
     // What it took stays taken; the stop's flush offers it the complete blocks after that.

@@ -41,6 +41,9 @@ class ByteSource {
   virtual std::optional<bool> TypedAsUtf8() const { return std::nullopt; }
   // The name that an error line gives; empty for the standard input.
   virtual std::string_view Name() const { return {}; }
+  // Whether a read may wait for a peer (a pipe, a FIFO, a terminal), and so is cut short
+  // at Ctrl-Break; a disk file's read ends by itself.
+  virtual bool Waits() const { return true; }
 
  protected:
   ~ByteSource() = default;
@@ -54,6 +57,8 @@ class ByteSink {
   virtual int Close() { return 0; }
   // The name that an error line gives; empty for the standard output.
   virtual std::string_view Name() const { return {}; }
+  // Whether a write may wait for a peer, as for ByteSource.
+  virtual bool Waits() const { return true; }
 
  protected:
   ~ByteSink() = default;
@@ -82,6 +87,17 @@ class TextReader final {
   std::span<Byte> ReadLine(std::size_t cap);
   // True when the line last read was cut at cap: more of that same line comes next.
   bool LineCut() const { return cut_; }
+  // The whole lines at the read position that end in CR LF, as many as follow one another
+  // in the buffer and fit in max bytes with their line ends: their bytes as they stand,
+  // line ends included, and how many lines they are, the same lines that ReadLine would
+  // give one by one. None where the next line ends otherwise, is longer than a line's
+  // store or is not whole in the buffer yet; ReadLine takes that one. Good until the next
+  // read, like ReadLine's view.
+  struct Lines {
+    std::span<Byte> bytes;
+    std::size_t count = 0;
+  };
+  Lines ReadCrLfLines(std::size_t max);
   // The same into a string of its own.
   template <std::size_t N>
   void ReadLine(ShortString<N>& line) {
@@ -105,6 +121,7 @@ class TextReader final {
   // the end of the input.
   bool ReadMore(Op op);
   std::size_t FindStop(std::size_t from) const;
+  std::size_t FindUnpaired(std::size_t from, std::size_t to) const;
   // The LF of a CR LF whose CR ended the buffer, looked for when the next read comes.
   void SkipLf();
   std::span<Byte> Take(std::size_t n) {
@@ -155,6 +172,8 @@ class TextWriter final : StopHook {
   // with Commit; null when less is left, and the caller goes by Write, which drains the
   // buffer where it always does.
   Byte* Room(std::size_t n) { return kBufferSize - used_ > n ? buf_ + used_ : nullptr; }
+  // How much room is left before the buffer is drained: Room(n) gives it for every n below.
+  std::size_t RoomLeft() const { return kBufferSize - used_; }
   void Commit(std::size_t n) { used_ += n; }
   void Close();
 

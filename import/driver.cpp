@@ -70,6 +70,23 @@ void WriteRecoded(dos::Bytes InLine, dos::TextWriter& output) {
   output.EndLine();
 }
 
+// A run of whole lines that end in CR LF, recoded in one piece straight into the output's
+// buffer: CR and LF are their own replacements, so the run recoded is its lines recoded,
+// each with its CR LF, as WriteRecoded writes them one by one. It takes no more than the
+// buffer holds without a drain, so that the buffer goes out where it always does. Gives the
+// number of lines, 0 where the next line goes by itself.
+std::size_t WriteRecodedLines(dos::TextReader& input, dos::TextWriter& output) {
+  const std::size_t room = output.RoomLeft();
+  if (room <= kRecodeSlack + kLongestForm) return 0;
+  dos::TextReader::Lines lines = input.ReadCrLfLines((room - kRecodeSlack - 1) / kLongestForm);
+  if (lines.count) {
+    const std::size_t n = lines.bytes.size();
+    dos::Byte* out = output.Room(kLongestForm * n + kRecodeSlack);  // room - 1 at most
+    output.Commit(RecodeLine(lines.bytes.data(), n, out));
+  }
+  return lines.count;
+}
+
 // The same for a line of UTF-8 text, or a piece of one that the reader cut (the rest comes
 // as the next line).
 void WriteUtf8Recoded(dos::Bytes InLine, bool cut, Utf8Recoder& recoder, dos::TextWriter& output) {
@@ -118,6 +135,11 @@ long long ConvertLines(dos::Console& screen, dos::TextReader& input, dos::TextWr
   StartCount(screen);
   long long LineNo = 0;  // wide, so that the count stays right on any input
   while (!input.AtEnd()) {
+    if (std::size_t n = WriteRecodedLines(input, output)) {
+      LineNo += static_cast<long long>(n);
+      screen.ShowCount(kCountColumn, kLineRow, LineNo);
+      continue;
+    }
     std::span<dos::Byte> InLine = input.ReadLine(kLineSize);
     screen.ShowCount(kCountColumn, kLineRow, ++LineNo);
     WriteRecoded({InLine.data(), InLine.size()}, output);

@@ -218,12 +218,23 @@ constexpr bool ShiftIsTheTable() {
 }
 static_assert(ShiftIsTheTable());
 
-constexpr std::size_t kBlock = 16;
+constexpr std::size_t kBlock = 32;     // one register of the wide walk, two of the other
 constexpr std::size_t kShortLine = 8;  // shorter lines go byte by byte, straight into a buffer
 
-}  // namespace
+// The walk is compiled twice where the processor may have wider vector registers than the
+// build assumes (x86-64 with AVX2), the same code for both, and the one to run is chosen
+// by what the processor has.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+#define CYRIN_WIDE_WALK 1
+#define CYRIN_WALK_INLINE [[gnu::always_inline]] inline
+#else
+#define CYRIN_WIDE_WALK 0
+#define CYRIN_WALK_INLINE inline
+#endif
 
-std::size_t RecodeLine(const Byte* p, std::size_t n, Byte* out) {
+bool wide_walk = true;  // as UseWideVectors sets it
+
+CYRIN_WALK_INLINE std::size_t Walk(const Byte* p, std::size_t n, Byte* out) {
   static_assert(kBlock + sizeof(Replacement) <= kRecodeSlack);
   Byte* o = out;
   if (n < kShortLine) {  // a block would cost more than the bytes
@@ -252,6 +263,26 @@ std::size_t RecodeLine(const Byte* p, std::size_t n, Byte* out) {
     i += run + form;
   }
   return static_cast<std::size_t>(o - out);
+}
+
+#if CYRIN_WIDE_WALK
+[[gnu::target("avx2")]] std::size_t WideWalk(const Byte* p, std::size_t n, Byte* out) {
+  return Walk(p, n, out);
+}
+#endif
+
+}  // namespace
+
+void UseWideVectors(bool on) {
+  wide_walk = on;
+}
+
+std::size_t RecodeLine(const Byte* p, std::size_t n, Byte* out) {
+#if CYRIN_WIDE_WALK
+  static const bool has_avx2 = __builtin_cpu_supports("avx2");
+  if (has_avx2 && wide_walk) return WideWalk(p, n, out);
+#endif
+  return Walk(p, n, out);
 }
 
 Bytes SwForm(Byte b) {

@@ -30,7 +30,11 @@ inline constexpr std::size_t kLongestForm = 5;
 // kLongestForm * n + kRecodeSlack bytes (the bytes past the result are scratch); gives the
 // number of bytes of the result. The kRecodeSlack bytes after the n are read and not used
 // (a line from the text reader has them).
-inline constexpr std::size_t kRecodeSlack = 32;
+inline constexpr std::size_t kRecodeSlack = 40;
 std::size_t RecodeLine(const dos::Byte* p, std::size_t n, dos::Byte* out);
+
+// Whether that RecodeLine runs in the processor's wider vector registers where it has
+// them (the default): tests turn it off to drive the build of the walk for the others.
+void UseWideVectors(bool on);
 
 }  // namespace cyrin

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "memory_file.h"
@@ -103,20 +105,195 @@ INSTANTIATE_TEST_SUITE_P(Splits, LineRules,
                                   std::to_string(std::get<1>(info.param));
                          });
 
-TEST(TextWriter, EndsEveryLineWithCrLfAcrossBuffers) {
-  dos::MemorySink sink;
-  std::string expected;
-  {
-    auto out = std::make_unique<dos::TextWriter>(sink);
-    for (int i = 0; i < 5000; ++i) {
-      std::string line(static_cast<std::size_t>(i % 255), static_cast<char>('a' + i % 26));
-      out->WriteLine(dos::AsBytes(line));
-      expected += line + "\r\n";
-    }
-    out->Close();
+// The lines as ReadLine alone gives them, each as far as kLineSize bytes.
+std::vector<std::string> PlainLines(const std::string& input, std::size_t chunk) {
+  ChunkSource source(input, chunk);
+  auto in = std::make_unique<dos::TextReader>(source);
+  std::vector<std::string> lines;
+  while (!in->AtEnd()) {
+    std::span<dos::Byte> line = in->ReadLine(dos::kLineSize);
+    lines.emplace_back(reinterpret_cast<const char*>(line.data()), line.size());
   }
-  EXPECT_EQ(sink.data.size(), expected.size());
-  EXPECT_TRUE(sink.data == expected);
+  return lines;
+}
+
+// The same lines as the import filter takes them: runs of CR LF lines of at most max bytes
+// where ReadCrLfLines gives one, ReadLine where it gives none. Counts the lines of runs.
+std::vector<std::string> RunLines(const std::string& input, std::size_t chunk, std::size_t max,
+                                  std::size_t& in_runs) {
+  ChunkSource source(input, chunk);
+  auto in = std::make_unique<dos::TextReader>(source);
+  std::vector<std::string> lines;
+  while (!in->AtEnd()) {
+    dos::TextReader::Lines run = in->ReadCrLfLines(max);
+    std::string_view bytes(reinterpret_cast<const char*>(run.bytes.data()), run.bytes.size());
+    if (run.count == 0) {
+      EXPECT_TRUE(bytes.empty());
+      std::span<dos::Byte> line = in->ReadLine(dos::kLineSize);
+      lines.emplace_back(reinterpret_cast<const char*>(line.data()), line.size());
+      continue;
+    }
+    EXPECT_LE(bytes.size(), max);
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++count) {
+      std::size_t end = bytes.find("\r\n", at);
+      if (end == std::string_view::npos) {
+        ADD_FAILURE() << "a run that does not end in CR LF: " << Hex(std::string(bytes));
+        return lines;
+      }
+      std::string_view line = bytes.substr(at, end - at);
+      EXPECT_EQ(line.find_first_of("\r\n\x1A"), std::string_view::npos) << Hex(std::string(line));
+      lines.emplace_back(line);
+      at = end + 2;
+    }
+    EXPECT_EQ(run.count, count);
+    in_runs += count;
+  }
+  return lines;
+}
+
+struct RunCase {
+  const char* name;
+  std::string input;
+  bool has_runs;  // lines in runs wherever reads and runs may hold a few lines
+};
+
+// Text with every line end and now and then a long line, in the same bytes on every run.
+std::string MixedText() {
+  std::string s;
+  unsigned seed = 14;
+  auto next = [&seed](unsigned n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+  const char* ends[] = {"\r\n", "\r\n", "\r\n", "\r\n", "\r", "\n", "\n\r", "\r\r\n"};
+  while (s.size() < 300000) {
+    std::size_t n = next(20) == 0 ? next(70000) : next(90);
+    for (std::size_t i = 0; i < n; ++i) s += static_cast<char>(0x20 + next(0xE0));
+    s += ends[next(8)];
+  }
+  return s + "tail";
+}
+
+const RunCase kRunCases[] = {
+    {"Empty", "", false},
+    {"CrLfLines", "ab\r\n\r\ncde\r\nf\r\n", true},
+    {"LastLineWithoutEnd", "ab\r\ncd", true},
+    {"LoneCrAfterRun", "ab\r\ncd\ref\r\n", true},
+    {"LoneLfAfterRun", "ab\r\ncd\nef\r\n", true},
+    {"LoneLfFirst", "\nab\r\n", true},
+    {"LfCr", "ab\n\rcd\r\n", true},
+    {"CrCrLf", "ab\r\r\ncd\r\n", true},
+    {"CrLfLf", "ab\r\n\ncd\r\n", true},
+    {"EndMarkInRun",
+     "ab\r\ncd\x1A"
+     "ef\r\n",
+     true},
+    {"EndMarkAfterLineEnd",
+     "ab\r\n\x1A"
+     "cd\r\n",
+     true},
+    {"CrAtTheEnd", "ab\r\ncd\r", true},
+    // A batch shorter than the one before leaves that one's bytes past its end: no line
+    // ends there.
+    {"StaleLineEndsPastTheBatch", "\r\n\r\n\r\nab", false},
+    {"StaleLfPastTheBatch", "a\r\n\r\nxyz\r", false},
+    // A line of a line's store with its CR LF is a line of a run; one byte more is not.
+    {"LineOfTheStore", std::string(dos::kLineSize, 'a') + "\r\nb\r\n", false},
+    {"LineOverTheStore", std::string(dos::kLineSize + 1, 'a') + "\r\nb\r\n", false},
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CrLfRuns : public ::testing::TestWithParam<std::tuple<RunCase, std::size_t>> {};
+
+// Runs and single lines together give the lines of ReadLine alone, on every split of the
+// input into reads (CR LF split across two, a line end on a read's last byte) and for
+// every bound on a run.
+void ExpectSameLines(const RunCase& c, std::size_t chunk) {
+  const std::vector<std::string> plain = PlainLines(c.input, chunk);
+  for (std::size_t max :
+       {std::size_t{1}, std::size_t{3}, std::size_t{4}, std::size_t{5}, std::size_t{64},
+        std::size_t{1000}, dos::kLineSize + 2, std::size_t{1} << 20}) {
+    SCOPED_TRACE("runs of at most " + std::to_string(max) + " bytes");
+    std::size_t in_runs = 0;
+    EXPECT_EQ(RunLines(c.input, chunk, max, in_runs), plain);
+    if (c.has_runs && max >= 64 && chunk >= 32) {
+      EXPECT_GT(in_runs, 0u);
+    }
+  }
+}
+
+TEST_P(CrLfRuns, SameLinesAsReadLine) {
+  const auto& [c, chunk] = GetParam();
+  ExpectSameLines(c, chunk);
+}
+
+// Every line end, long lines and lines over the store, across many batches of the reader.
+TEST(CrLfRunsOfText, SameLinesAsReadLine) {
+  const RunCase text{"Mixed", MixedText(), true};
+  for (std::size_t chunk : {32, 33, 4096, 100000, 1 << 20}) {
+    SCOPED_TRACE("reads of " + std::to_string(chunk));
+    ExpectSameLines(text, chunk);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Splits, CrLfRuns,
+                         ::testing::Combine(::testing::ValuesIn(kRunCases),
+                                            ::testing::Values(1, 2, 3, 5, 31, 32, 33, 4096,
+                                                              1 << 20)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+// A memory sink that notes the size of each write, and that never waits where told so, as
+// a disk file.
+class CountingSink final : public dos::ByteSink {
+ public:
+  explicit CountingSink(bool waits) : waits_(waits) {}
+  long Write(const dos::Byte* buf, std::size_t n) override {
+    data.append(reinterpret_cast<const char*>(buf), n);
+    writes.push_back(n);
+    return static_cast<long>(n);
+  }
+  bool Waits() const override { return waits_; }
+  std::string data;
+  std::vector<std::size_t> writes;
+
+ private:
+  bool waits_;
+};
+
+// Lines, pieces and lines filled in place, across many batches: every byte in order, and
+// every write but the last whole blocks, whether the sink waits or not.
+TEST(TextWriter, EndsEveryLineWithCrLfAcrossBuffers) {
+  for (bool waits : {true, false}) {
+    CountingSink sink(waits);
+    std::string expected;
+    {
+      auto out = std::make_unique<dos::TextWriter>(sink);
+      for (int i = 0; i < 12000; ++i) {
+        std::string line(static_cast<std::size_t>(i % 255), static_cast<char>('a' + i % 26));
+        if (i % 3 == 0) {
+          out->WriteLine(dos::AsBytes(line));
+        } else if (dos::Byte* room = out->Room(line.size() + 2); room && i % 3 == 1) {
+          std::memcpy(room, line.data(), line.size());
+          std::memcpy(room + line.size(), "\r\n", 2);
+          out->Commit(line.size() + 2);
+        } else {
+          out->Write(dos::AsBytes(line));
+          out->EndLine();
+        }
+        expected += line + "\r\n";
+      }
+      out->Close();
+    }
+    EXPECT_EQ(sink.data.size(), expected.size());
+    EXPECT_TRUE(sink.data == expected) << "waits " << waits;
+    ASSERT_GT(sink.writes.size(), 2u);
+    for (std::size_t i = 0; i + 1 < sink.writes.size(); ++i)
+      EXPECT_EQ(sink.writes[i] % dos::TextWriter::kBlock, 0u) << "write " << i;
+  }
 }
 
 // A sink on a real file, so that a stopped child leaves what it wrote behind.

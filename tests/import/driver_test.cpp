@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cp866.h"
+#include "recode_line.h"
 #include "test_bytes.h"
 
 namespace {
@@ -290,6 +291,66 @@ INSTANTIATE_TEST_SUITE_P(
                  1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What the filter makes of a CP866 text by the plain rules, a byte and a line at a time:
+// the line ends of the text files, a line's store, and each byte's form. Gives the count.
+long long ModelImport(const std::string& in, std::string& out) {
+  long long lines = 0;
+  std::string line;
+  auto end_line = [&] {
+    for (char c : line) out += Str(cyrin::SwForm(static_cast<dos::Byte>(c)));
+    out += "\r\n";
+    line.clear();
+    ++lines;
+  };
+  const std::size_t end = std::min(in.find('\x1A'), in.size());
+  for (std::size_t i = 0; i < end; ++i) {
+    const char c = in[i];
+    if (c == '\r' || c == '\n') {
+      end_line();
+      if (c == '\r' && i + 1 < end && in[i + 1] == '\n') ++i;
+      continue;
+    }
+    line += c;
+    // A line that fills the store goes on as the next, unless its end comes next.
+    const bool stop_next = i + 1 == end || in[i + 1] == '\r' || in[i + 1] == '\n';
+    if (line.size() == dos::kLineSize && !stop_next) end_line();
+  }
+  if (!line.empty()) end_line();
+  return lines;
+}
+
+// Texts of many reads and many output batches, with every line end, forms that outgrow
+// their bytes, lines over the store and an end mark, the same bytes on every run.
+std::string MixedCp866Text(unsigned seed, bool end_mark) {
+  auto next = [&seed](unsigned n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+  const char* ends[] = {"\r", "\n", "\n\r", "\r\r\n"};
+  std::string s;
+  while (s.size() < 700000) {
+    const unsigned kind = next(40);
+    std::size_t n = kind == 0 ? 60000 + next(20000) : next(120);
+    for (std::size_t i = 0; i < n; ++i) {
+      char c = static_cast<char>(kind == 1 ? 0x9E : next(256));  // a run of five-byte forms
+      s += c == '\x1A' || c == '\r' || c == '\n' ? 'z' : c;
+    }
+    s += next(200) ? "\r\n" : ends[next(4)];  // stretches of CR LF lines between the others
+  }
+  return end_mark ? s + "\x1A" + "after" : s + "no end";
+}
+
+// The runs of CR LF lines and the lines taken one by one come to the plain rules' bytes
+// and count, across the reader's reads and the writer's batches.
+TEST(ImportRun, LinesAsThePlainRulesMakeThem) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    const std::string in = MixedCp866Text(seed, seed == 2);
+    std::string want;
+    const long long lines = ModelImport(in, want);
+    auto run = RunOn(in, "abc.txt", {5, 3, 1998, 9, 7}, {}, dos::Reading::kEightBit);
+    EXPECT_TRUE(SameBytes(run->files.output(), want)) << "seed " << seed;
+    EXPECT_EQ(run->lines, lines) << "seed " << seed;
+    EXPECT_EQ(run->Row(14).substr(39), std::to_string(lines)) << "seed " << seed;
+  }
+}
+
 // How the input is read: the look over all of it, or an option's word, as whole runs. The
 // screen's row 15 says which reading was taken; the UTF-8 reading adds its count of "?".
 struct ReadingCase {
@@ -328,7 +389,15 @@ const std::string kPrivet8As866 = "+\xDF+\xC0+++#+++\xC2";
 // "раз" in CP866 is E0 A0 A7, a well-formed UTF-8 sequence (U+0827).
 const std::string kRaz866 = "\xE0\xA0\xA7";
 const std::string kRazSw = "\xF0\xE0\xE7";
-const std::string kBig(70000, 'a');  // more than a batch of the reader and a line's store
+const std::string kBig(300000, 'a');  // more than a read of the reader and line stores
+
+// A line as the filter writes it: pieces of a line's store, each with its line end.
+std::string AsLines(const std::string& line) {
+  std::string s;
+  for (std::size_t at = 0; at < line.size(); at += dos::kLineSize)
+    s += line.substr(at, dos::kLineSize) + "\r\n";
+  return s;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Readings, ImportReading,
@@ -345,8 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Only the whole text decides: UTF-8 for 70000 bytes and more, then one CP866 letter.
         ReadingCase{"BrokenInTheMiddle", kPrivet8 + "\r\n" + kBig + "\r\n\x8F\r\n" + kPrivet8,
                     dos::Reading::kGuess, false,
-                    kPrivet8As866 + "\r\n" + kBig.substr(0, 65535) + "\r\n" + kBig.substr(65535) +
-                        "\r\n\xCF\r\n" + kPrivet8As866 + "\r\n"},
+                    kPrivet8As866 + "\r\n" + AsLines(kBig) + "\xCF\r\n" + kPrivet8As866 + "\r\n"},
         // A sequence never runs across a line end.
         ReadingCase{"SequenceSplitByLineEnd", "\xD0\r\n\x9F\r\n", dos::Reading::kGuess, false,
                     "+\r\n\xDF\r\n"},

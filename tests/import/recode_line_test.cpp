@@ -186,32 +186,44 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 
+// Each test below goes through both builds of the walk: in the wider vector registers
+// where the processor has them, and in the build's own.
+class BothWalks {
+ public:
+  explicit BothWalks(bool wide) { cyrin::UseWideVectors(wide); }
+  ~BothWalks() { cyrin::UseWideVectors(true); }
+};
+
 // The line is recoded a block at a time and the forms put in between: every form at every
 // position of lines of every length, and of lines that reach the cut, into an OutLine that
 // held a longer line before, against the byte-by-byte reading with its cut.
 TEST(RecodeLine, EveryFormAtEveryPositionOfEveryLength) {
-  const unsigned kFill[] = {0x41, 0xA0, 0xE5, 0x9E};  // A, а, х, and a line full of Ю
-  auto check = [](const std::string& in) {
-    std::string want;
-    for (unsigned char c : in) want += Expected(c);
-    want.resize(std::min(want.size(), K));
-    static cyrin::Line out_line(dos::AsBytes(std::string(K, 'z')));  // used from the start
-    RecodeLine(reinterpret_cast<const dos::Byte*>(in.data()), in.size(), out_line);
-    ASSERT_TRUE(SameBytes(Str(out_line), want)) << "into a used OutLine, length " << in.size();
-  };
-  for (unsigned fill : kFill) {
-    for (const Form& f : kForms) {
-      for (std::size_t len = 1; len <= 100; ++len) {
-        for (std::size_t at = 0; at < len; ++at) {
-          std::string in(len, static_cast<char>(fill));
-          in[at] = static_cast<char>(f.in);
+  for (bool wide : {true, false}) {
+    SCOPED_TRACE(wide ? "wide walk" : "the build's walk");
+    BothWalks walk(wide);
+    const unsigned kFill[] = {0x41, 0xA0, 0xE5, 0x9E};  // A, а, х, and a line full of Ю
+    auto check = [](const std::string& in) {
+      std::string want;
+      for (unsigned char c : in) want += Expected(c);
+      want.resize(std::min(want.size(), K));
+      static cyrin::Line out_line(dos::AsBytes(std::string(K, 'z')));  // used from the start
+      RecodeLine(reinterpret_cast<const dos::Byte*>(in.data()), in.size(), out_line);
+      ASSERT_TRUE(SameBytes(Str(out_line), want)) << "into a used OutLine, length " << in.size();
+    };
+    for (unsigned fill : kFill) {
+      for (const Form& f : kForms) {
+        for (std::size_t len = 1; len <= 100; ++len) {
+          for (std::size_t at = 0; at < len; ++at) {
+            std::string in(len, static_cast<char>(fill));
+            in[at] = static_cast<char>(f.in);
+            check(in);
+          }
+        }
+        for (std::size_t at = 0; at < 40; ++at) {  // the form's bytes cross the cut
+          std::string in = std::string(K - 40, 'q') + std::string(40, static_cast<char>(fill));
+          in[K - 40 + at] = static_cast<char>(f.in);
           check(in);
         }
-      }
-      for (std::size_t at = 0; at < 40; ++at) {  // the form's bytes cross the cut
-        std::string in = std::string(K - 40, 'q') + std::string(40, static_cast<char>(fill));
-        in[K - 40 + at] = static_cast<char>(f.in);
-        check(in);
       }
     }
   }
@@ -222,26 +234,30 @@ TEST(RecodeLine, EveryFormAtEveryPositionOfEveryLength) {
 // side, with the bytes after the line all of them substitute letters (which must not count)
 // and the output buffer's scratch full of old bytes.
 TEST(RecodeLine, IntoABufferEveryFormAtEveryPosition) {
-  const unsigned kFill[] = {0x41, 0xA0, 0xE5, 0x9E};
-  auto check = [](const std::string& in) {
-    std::string want;
-    for (unsigned char c : in) want += Expected(c);
-    std::string padded = in + std::string(cyrin::kRecodeSlack, '\x97');
-    std::string out(cyrin::kLongestForm * in.size() + cyrin::kRecodeSlack, '\xEE');
-    auto* o = reinterpret_cast<dos::Byte*>(out.data());
-    std::size_t n = RecodeLine(reinterpret_cast<const dos::Byte*>(padded.data()), in.size(), o);
-    ASSERT_TRUE(SameBytes(out.substr(0, n), want)) << "length " << in.size();
-  };
-  check("");
-  for (unsigned fill : kFill) {
-    for (const Form& f : kForms) {
-      for (std::size_t len = 1; len <= 70; ++len) {
-        for (std::size_t at = 0; at < len; ++at) {
-          std::string in(len, static_cast<char>(fill));
-          in[at] = static_cast<char>(f.in);
-          check(in);
-          if (at + 1 < len) in[at + 1] = static_cast<char>(kForms[0].in);
-          check(in);
+  for (bool wide : {true, false}) {
+    SCOPED_TRACE(wide ? "wide walk" : "the build's walk");
+    BothWalks walk(wide);
+    const unsigned kFill[] = {0x41, 0xA0, 0xE5, 0x9E};
+    auto check = [](const std::string& in) {
+      std::string want;
+      for (unsigned char c : in) want += Expected(c);
+      std::string padded = in + std::string(cyrin::kRecodeSlack, '\x97');
+      std::string out(cyrin::kLongestForm * in.size() + cyrin::kRecodeSlack, '\xEE');
+      auto* o = reinterpret_cast<dos::Byte*>(out.data());
+      std::size_t n = RecodeLine(reinterpret_cast<const dos::Byte*>(padded.data()), in.size(), o);
+      ASSERT_TRUE(SameBytes(out.substr(0, n), want)) << "length " << in.size();
+    };
+    check("");
+    for (unsigned fill : kFill) {
+      for (const Form& f : kForms) {
+        for (std::size_t len = 1; len <= 70; ++len) {
+          for (std::size_t at = 0; at < len; ++at) {
+            std::string in(len, static_cast<char>(fill));
+            in[at] = static_cast<char>(f.in);
+            check(in);
+            if (at + 1 < len) in[at + 1] = static_cast<char>(kForms[0].in);
+            check(in);
+          }
         }
       }
     }
