@@ -272,7 +272,7 @@ static_assert(std::size(kNamedRules) < 256);
 
 // The characters after a backslash that some rule or accent pair begins with: each has a
 // row of decisions by the second character; every other one has the shared row 0, of lone
-// backslashes. Some 24 rows of 256, where a table of every pair would take 64 KiB.
+// backslashes. Some 23 rows of 256, where a table of every pair would take 64 KiB.
 constexpr bool BeginsSomeRule(unsigned first) {
   bool begins = kAccentOf[first] != kNoAccent;
   for (const MarkupRule& m : kMarkup) begins |= static_cast<Byte>(m.text[1]) == first;
