@@ -10,7 +10,7 @@
 # poppler is missing.
 set -euo pipefail
 
-absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+. "$(dirname "$0")/../scratch.sh"
 cyrout=$(absolute "$1") sources=$(absolute "$2") words=$(absolute "$3")
 shift 3
 . "$(dirname "$0")/../skip.sh"
@@ -21,17 +21,9 @@ need_tex_files "texlive-lang-cyrillic, texlive-latex-recommended" t2aenc.def cp8
 # finds no input file.
 fonts=$(kpsewhich -var-value TEXMFVAR)
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/cyrout-book.XXXXXX")
-keep=0
-trap '[ $keep = 1 ] || rm -rf "$work"' EXIT
-fail() {
-  keep=1
-  echo "FAILED (cyrout --book, parameters $parameters): $*" >&2
-  echo "(files kept in $work)" >&2
-  exit 1
-}
 parameters="$*"
-cd "$work"
+failing_case() { echo "cyrout --book, parameters $parameters"; }
+scratch cyrout-book
 cp -r "$sources" src
 (cd src && find . -type f -exec sha256sum {} + | LC_ALL=C sort) >sources.before
 

@@ -15,23 +15,14 @@
 # poppler is missing.
 set -euo pipefail
 
-absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+. "$(dirname "$0")/../scratch.sh"
 cyrout=$(absolute "$1") texdir=$(absolute "$2")
 . "$(dirname "$0")/../skip.sh"
 
 need_commands pdflatex:texlive-latex-base pdftotext:poppler-utils kpsewhich:texlive-latex-base iconv:libc-bin
 need_tex_files "texlive-lang-cyrillic, texlive-latex-recommended" t2aenc.def cp866.def t2acmr.fd ts1cmr.fd cmap.sty
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/cyrout-punctuation.XXXXXX")
-keep=0
-trap '[ $keep = 1 ] || rm -rf "$work"' EXIT
-fail() {
-  keep=1
-  echo "FAILED: $*" >&2
-  echo "(files kept in $work)" >&2
-  exit 1
-}
-cd "$work"
+scratch cyrout-punctuation
 
 # What each byte gives back where it is not its CP1251 character.
 typeset_as() {

@@ -10,24 +10,16 @@
 #
 # Exits 77 (skipped) where TeX Live or poppler is missing.
 set -euo pipefail
-absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+. "$(dirname "$0")/../scratch.sh"
 cyrout=$(absolute "$1") texdir=$(absolute "$2")
 . "$(dirname "$0")/../skip.sh"
 
 need_commands pdflatex:texlive-latex-base pdftotext:poppler-utils kpsewhich:texlive-latex-base iconv:libc-bin
 need_tex_files "texlive-lang-cyrillic, texlive-latex-recommended" t2aenc.def cp866.def cmap.sty amssymb.sty
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/cyrout-shell-fallback.XXXXXX")
-keep=0
-trap '[ $keep = 1 ] || rm -rf "$work"' EXIT
 name=""
-fail() {
-  keep=1
-  echo "FAILED ($name): $*" >&2
-  echo "(files kept in $work)" >&2
-  exit 1
-}
-cd "$work"
+failing_case() { echo "$name"; }
+scratch cyrout-shell-fallback
 
 # A shell of the user's own: it marks the page, so that the PDF shows which file was read.
 mkdir own

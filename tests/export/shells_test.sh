@@ -8,23 +8,14 @@
 #
 # Exits 77 (skipped) where TeX Live or poppler is missing.
 set -euo pipefail
-absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+. "$(dirname "$0")/../scratch.sh"
 cmake=$1 build=$(absolute "$2")
 . "$(dirname "$0")/../skip.sh"
 
 need_commands pdflatex:texlive-latex-base pdftotext:poppler-utils kpsewhich:texlive-latex-base
 need_tex_files "texlive-lang-cyrillic, texlive-latex-recommended" t2aenc.def cp866.def cmap.sty amssymb.sty
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/cyrout-shells.XXXXXX")
-keep=0
-trap '[ $keep = 1 ] || rm -rf "$work"' EXIT
-fail() {
-  keep=1
-  echo "FAILED: $*" >&2
-  echo "(files kept in $work)" >&2
-  exit 1
-}
-cd "$work"
+scratch cyrout-shells
 "$cmake" --install "$build" --prefix "$work/prefix" >install.out 2>&1 || fail "cmake --install: $(cat install.out)"
 tree=$work/prefix/share/texmf
 [ -f "$tree/tex/latex/cyr/cyr866.sty" ] || fail "no cyr866.sty under $tree/tex/latex/cyr"

@@ -16,7 +16,7 @@
 # is missing.
 set -euo pipefail
 
-absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+. "$(dirname "$0")/../scratch.sh"
 cyrout=$(absolute "$1") texdir=$(absolute "$2") paper=$(absolute "$3") words=$(absolute "$4")
 check=$5
 shift 5
@@ -26,16 +26,8 @@ need_commands pdflatex:texlive-latex-base pdftotext:poppler-utils kpsewhich:texl
 need_tex_files texlive-lang-cyrillic t2aenc.def cp866.def t2acmr.fd
 need_tex_files "texlive-latex-recommended, texlive-latex-base" cmap.sty amsmath.sty amssymb.sty graphicx.sty
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/cyrout-typeset.XXXXXX")
-keep=0
-trap '[ $keep = 1 ] || rm -rf "$work"' EXIT
-fail() {
-  keep=1
-  echo "FAILED ($(basename "$paper"), cyrout's parameters $parameters): $*" >&2
-  echo "(files kept in $work)" >&2
-  exit 1
-}
-cd "$work"
+failing_case() { echo "$(basename "$paper"), cyrout's parameters $parameters"; }
+scratch cyrout-typeset
 parameters="$*"
 
 # Without a controlling terminal cyrout shows nothing, so the test leaves the terminal of

@@ -19,7 +19,7 @@
 # them). Exits 77 (skipped) where the engine, its fonts or poppler are missing.
 set -euo pipefail
 
-absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+. "$(dirname "$0")/../scratch.sh"
 engine=$1 texdir=$(absolute "$2") paper=$(absolute "$3") expected=$(absolute "$4")
 cyrout=${5:+$(absolute "$5")} style=${6:-} input_form=${7:-cp1251}
 . "$(dirname "$0")/../skip.sh"
@@ -40,17 +40,9 @@ else
   fc-list ':family=CMU Serif' | grep -q . || skip "the font CMU Serif is not installed (Debian: fonts-cmu)"
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/cyrout-utf8.XXXXXX")
-keep=0
-trap '[ $keep = 1 ] || rm -rf "$work"' EXIT
 form=""
-fail() {
-  keep=1
-  echo "FAILED ($(basename "$paper"), $engine, $form): $*" >&2
-  echo "(files kept in $work)" >&2
-  exit 1
-}
-cd "$work"
+failing_case() { echo "$(basename "$paper"), $engine, $form"; }
+scratch cyrout-utf8
 
 # Russian words, one to a line: runs of the UTF-8 letters А..я and Ё, ё (D0 81, D1 91),
 # taken byte by byte so that no UTF-8 locale is needed. A word hyphenated at a line end is
