@@ -10,7 +10,6 @@ namespace {
 
 using dos::Cp866;
 
-constexpr std::string_view kBeginDocument = "\\begin{document}";
 constexpr std::string_view kDocumentStyle = "\\documentstyle";
 constexpr std::string_view kMacroFileLine = "\\input tcilatex";
 // In UTF-8 the replaced preamble is today's LaTeX's, with the UTF-8 support; a kept

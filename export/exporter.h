@@ -31,6 +31,9 @@ struct Params {
   FileNames* names = nullptr;  // the names of referred files, kept where null
 };
 
+// The line that begins the document: the preamble ends there.
+inline constexpr std::string_view kBeginDocument = "\\begin{document}";
+
 // The first screen row, shown before the files are opened.
 void ShowTitle(dos::Console& screen);
 

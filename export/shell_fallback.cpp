@@ -41,7 +41,6 @@ constexpr ShellForm kShellForms[] = {
 };
 
 constexpr std::string_view kShellPrefix = "sw20";
-constexpr std::string_view kBeginDocument = "\\begin{document}";
 
 // The fallback line, around the file's name twice:
 //   \IfFileExists{NAME}{}{\input{swfallback}\SWShellFallback{NAME}}

@@ -14,7 +14,6 @@ namespace {
 
 using dos::Byte;
 
-constexpr std::string_view kBeginDocument = "\\begin{document}";
 constexpr char32_t kReplacement = 0xFFFD;  // a byte that begins no UTF-8 character
 constexpr Byte kBom[] = {0xEF, 0xBB, 0xBF};
 
