@@ -261,7 +261,7 @@ static_assert(WholeWordsEndInALetter());
 // and the "%" of a name at the end of the line takes the place of the line end), nor does
 // a ligature: only punctuation grows, to its form. So a line of n bytes scans to at most
 // kLongestForm * n bytes, which a line's store holds, and a joined line is bounded before
-// the scan by the forms of the punctuation left to scan (ScanFits).
+// the scan by the forms of the punctuation left to scan (Scanner::Fits).
 constexpr bool RulesNeverLengthen() {
   for (const NameRule& r : kNamedRules)
     if (r.out.size() + (r.kind == Kind::kEndPercent) > 1 + r.name.size()) return false;

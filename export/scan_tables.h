@@ -378,8 +378,8 @@ constexpr ByteShift kByteShifts[] = {
     {0xB8, 0xB8, 0xF1 - 0xB8},   // ё
     {0x7F, 0x7F, 0xEE - 0x7F},   // ю
 };
-// Range tests and masks (byte_flags.h): the compiler does all of it for a block in vector
-// registers.
+// The shifts a byte at a time, with the range tests and masks of byte_flags.h: the reading
+// that the proof below holds to the byte table, and that RecodedBlock does for a block.
 constexpr Byte Recoded(Byte c) {
   Byte add = 0;
   for (const ByteShift& r : kByteShifts)
@@ -425,7 +425,8 @@ constexpr std::array<Utf8Text, 256> Utf8Of(char32_t (*to_unicode)(Byte)) {
 }
 constexpr std::array<Utf8Text, 256> kUtf8OfCp866 = Utf8Of(dos::Cp866ToUnicode);
 constexpr std::array<Utf8Text, 256> kUtf8OfCp1251 = Utf8Of(dos::Cp1251ToUnicode);
-// The longest UTF-8 text of a byte of either page: what ScanFits reckons a byte may become.
+// The longest UTF-8 text of a byte of either page: what Scanner::Fits reckons a byte may
+// become.
 constexpr std::size_t kLongestUtf8 = 3;
 constexpr bool Utf8TextsFit() {
   for (unsigned c = 0; c < 256; ++c)

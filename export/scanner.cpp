@@ -194,6 +194,7 @@ void Scanner::CopyPlainRunBytes() {
 void Scanner::Classify(std::size_t from) {
   using dos::ByteBlock;
   static_assert(ByteBlock::kSize <= InputLine::kSlack, "a block from any position of the line");
+  static_assert(ByteBlock::kSize <= kCopyChunk, "the recoded store holds a block begun anywhere");
   static_assert(64 % ByteBlock::kSize == 0);
   const Byte* const p = in_->Data();
   const std::size_t len = in_->Length();

@@ -105,9 +105,10 @@ class Scanner {
   // how many of them stand before position foreign_pos_.
   std::array<char32_t, kLineSize> foreign_{};
   // The line as Classify leaves it: the recoded bytes and the lead bytes as bits, valid for
-  // the positions before classified_end_ (in blocks that reach past the line's end).
+  // the positions before classified_end_ (in blocks that reach past the line's end, and
+  // read in chunks that do).
   static constexpr std::size_t kCopyChunk = 16;
-  std::array<dos::Byte, kLineSize + 64 + kCopyChunk> recoded_;
+  std::array<dos::Byte, kLineSize + kCopyChunk> recoded_;
   std::array<std::uint64_t, kLineSize / 64 + 2> lead_bits_{};
   std::size_t classified_end_ = 1;
   std::size_t foreign_count_ = 0, foreign_pos_ = 1, foreign_before_ = 0;
