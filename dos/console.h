@@ -43,6 +43,22 @@ class Console {
   virtual void DoShowCount(int col, int row, long long n);
 };
 
+// When a screen that draws the count by the clock reads the clock: once every 64 lines,
+// however many lines a count covers (a run of lines may bring a thousand at once). A count
+// that goes back, as a new file's does, is looked at at once.
+class CountPace {
+ public:
+  bool Due(long long n) {
+    if (n / kLines == looked_ / kLines && n >= looked_) return false;
+    looked_ = n;
+    return true;
+  }
+
+ private:
+  static constexpr long long kLines = 64;
+  long long looked_ = -kLines;
+};
+
 // The screen of this process: the controlling terminal, or nothing when there is none.
 // It restores the terminal's colours at every end of the program.
 Console& Screen();

@@ -58,7 +58,7 @@ class PageScreen final : public Console, StopHook {
     if (count_row_ == 0) count_col_ = col, count_row_ = row;
     if (col != count_col_ || row != count_row_) return;
     count_ = n;
-    if ((++calls_ & 63) != 1) return;
+    if (!pace_.Due(n)) return;
     long long now = MonotonicMs();
     if (now - last_report_ < kCountIntervalMs) return;
     last_report_ = now;
@@ -85,7 +85,7 @@ class PageScreen final : public Console, StopHook {
   }
 
   long long count_ = 0, last_report_ = 0;
-  unsigned calls_ = 0;
+  CountPace pace_;
   int count_col_ = 0, count_row_ = 0;
   bool held_ = false;
   int held_col_ = 0, held_row_ = 0;

@@ -107,7 +107,7 @@ class TerminalScreen final : public Console, StopHook {
     if (fd_ < 0) return;
     pending_ = true;
     count_col_ = col, count_row_ = row, count_ = n;
-    if ((++calls_ & 63) != 1) return;
+    if (!pace_.Due(n)) return;
     long long now = MonotonicNs();
     if (now - last_draw_ < kCountIntervalNs) return;
     last_draw_ = now;
@@ -219,7 +219,7 @@ class TerminalScreen final : public Console, StopHook {
   int col_ = 1, row_ = 1, max_row_ = 0;
   int count_col_ = 0, count_row_ = 0;
   long long count_ = 0, last_draw_ = 0;
-  unsigned calls_ = 0;
+  CountPace pace_;
 };
 
 }  // namespace

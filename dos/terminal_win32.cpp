@@ -96,7 +96,7 @@ class ConsoleScreen final : public Console, StopHook {
     if (!Shown()) return;
     pending_ = true;
     count_col_ = col, count_row_ = row, count_ = n;
-    if ((++calls_ & 63) != 1) return;
+    if (!pace_.Due(n)) return;
     ULONGLONG now = GetTickCount64();
     if (now - last_draw_ < kCountIntervalMs) return;
     last_draw_ = now;
@@ -167,7 +167,7 @@ class ConsoleScreen final : public Console, StopHook {
   int count_col_ = 0, count_row_ = 0;
   long long count_ = 0;
   ULONGLONG last_draw_ = 0;
-  unsigned calls_ = 0;
+  CountPace pace_;
 };
 
 }  // namespace
