@@ -55,7 +55,11 @@ struct Utf8Form {
 
 ScanEnd Scanner::Scan(InputLine& line, std::size_t from, Line& out) {
   in_ = &line, out_ = &out, pos_ = from, end_ = ScanEnd::kLine, classified_end_ = 1;
-  ScanRest();
+  if (classified_) {
+    ScanClassified();
+  } else {
+    ScanRest();
+  }
   return end_;
 }
 

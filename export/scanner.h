@@ -31,7 +31,10 @@ class Scanner {
     bool byte_at_a_time = false;
   };
 
-  void Configure(const Settings& settings) { settings_ = settings; }
+  void Configure(const Settings& settings) {
+    settings_ = settings;
+    classified_ = settings.form == Form::kCp866 && !settings.utf8_input && !settings.byte_at_a_time;
+  }
   const Settings& Configured() const { return settings_; }
 
   // Converts line from position from to its end, appending to out. The line may be
@@ -93,6 +96,7 @@ class Scanner {
   bool EndsWord(std::size_t last) const;
 
   Settings settings_;
+  bool classified_ = true;  // the scan is ScanClassified's, as the settings give
   long long stand_ins_ = 0;
   // The scan under way: its lines, its position on the input line, how it ends, and
   // whether it is the scan of the text before a file's name, which ends there.
