@@ -19,21 +19,45 @@ namespace {
 
 using testing_util::Hex;
 
-// Hands out its bytes at most chunk at a time, so that line ends fall on buffer edges.
+// Hands out its bytes at most chunk at a time, so that line ends fall on buffer edges; a
+// source that does not wait stands for a disk file.
 class ChunkSource final : public dos::ByteSource {
  public:
-  ChunkSource(std::string data, std::size_t chunk) : data_(std::move(data)), chunk_(chunk) {}
+  ChunkSource(std::string data, std::size_t chunk, bool waits = true)
+      : data_(std::move(data)), chunk_(chunk), waits_(waits) {}
   long Read(dos::Byte* buf, std::size_t n) override {
     n = std::min({n, chunk_, data_.size() - pos_});
     std::memcpy(buf, data_.data() + pos_, n);
     pos_ += n;
     return static_cast<long>(n);
   }
+  bool Waits() const override { return waits_; }
 
  private:
   std::string data_;
   std::size_t chunk_, pos_ = 0;
+  bool waits_;
 };
+
+// The screen draws the count it holds back before a read that may wait (typed text, a
+// pipe), so that the user sees how far the run got; a disk file's reads never wait, and a
+// drawing at each of its batches would be a write to the terminal a batch.
+int input_waits = 0;
+TEST(TextReader, DrawsTheHeldCountOnlyBeforeReadsThatMayWait) {
+  dos::SetInputWaitHook([] { ++input_waits; });
+  for (bool waits : {true, false}) {
+    input_waits = 0;
+    ChunkSource source(std::string(100000, 'x') + "\r\n", 4096, waits);
+    auto in = std::make_unique<dos::TextReader>(source);
+    while (!in->AtEnd()) in->ReadLine(dos::kLineSize);
+    if (waits) {
+      EXPECT_GT(input_waits, 100000 / 4096);
+    } else {
+      EXPECT_EQ(input_waits, 0);
+    }
+  }
+  dos::SetInputWaitHook(nullptr);
+}
 
 struct LineCase {
   const char* name;
