@@ -55,11 +55,10 @@ bool TextReader::ReadMore(Op op) {
   const bool waits = source_.Waits();
   RunningWait wait(waits);
   while (!at_eof_) {
-    // Before a read that may wait, the screen shows the count held back; a disk file's
-    // read does not wait, and drawing at each of its batches would cost the run a write to
-    // the terminal a batch. The count drawn first may itself have been cut short by the
-    // break. A read that shows nothing on the screen (the search for the document's start)
-    // and never waits (a disk file, a busy pipe) notices Ctrl-Break here all the same.
+    // Before a read that may wait, the screen shows the count it holds back (a disk file's
+    // reads never wait: a drawing at each batch would be a write to the terminal a batch).
+    // That drawing may itself have been cut short by the break, and a read that shows
+    // nothing and never waits notices Ctrl-Break here all the same.
     if (waits) BeforeInputWait();
     if (wait.GiveUp()) Break();
     // What is left unread moves to the front only when the batch would not fit behind it;

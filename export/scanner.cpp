@@ -32,20 +32,12 @@ std::uint32_t ProbeAt(const InputLine& line, std::size_t pos) {
 }
 
 // The output forms, which the scan takes as a type: what a CP866 letter and what the
-// punctuation of a raw byte become. Block is true where the plain runs go through the
-// vectorised block copy of bytes; in UTF-8 a letter is two bytes.
+// punctuation of a raw byte become; in UTF-8 a letter is two bytes.
 struct Cp866Form {
-  static constexpr bool kBlock = true;
   static void Letter(Line& out, Byte cp866) { out.Append(cp866); }
   static dos::Bytes Punctuation(Byte raw) { return dos::AsBytes(kForm[raw]); }
 };
-// The plain reading of the CP866 form, a byte at a time, which the fuzzers hold the
-// classified walk to.
-struct Cp866BytesForm : Cp866Form {
-  static constexpr bool kBlock = false;
-};
 struct Utf8Form {
-  static constexpr bool kBlock = false;
   static void Letter(Line& out, Byte cp866) { out.Append(kUtf8OfCp866[cp866].View()); }
   // The character itself: the UTF-8 engines and their fonts have every one.
   static dos::Bytes Punctuation(Byte raw) { return kUtf8OfCp1251[raw].View(); }
@@ -55,11 +47,7 @@ struct Utf8Form {
 
 ScanEnd Scanner::Scan(InputLine& line, std::size_t from, Line& out) {
   in_ = &line, out_ = &out, pos_ = from, end_ = ScanEnd::kLine, classified_end_ = 1;
-  if (classified_) {
-    ScanClassified();
-  } else {
-    ScanRest();
-  }
+  ScanRest();
   return end_;
 }
 
@@ -75,27 +63,21 @@ ScanEnd Scanner::ContinueArgument(InputLine& line, Line& out) {
   return end_;
 }
 
-// The form and the reading are settled once a line: each pair has a scan of its own.
+// The form and the reading are settled once a line: each pair has a scan of its own, and
+// SW's codes into CP866, the commonest, the classified walk (Configure picks it). The walk
+// a byte at a time is the plain reading of the CP866 form that the fuzzers hold it to.
 void Scanner::ScanRest() {
-  if (settings_.form == Form::kUtf8) {
+  if (classified_) {
+    ScanClassified();
+  } else if (settings_.form == Form::kUtf8) {
     settings_.utf8_input ? ScanAs<Utf8Form, true>() : ScanAs<Utf8Form, false>();
   } else {
-    if (settings_.utf8_input) {
-      ScanAs<Cp866Form, true>();
-    } else if (settings_.byte_at_a_time) {
-      ScanAs<Cp866BytesForm, false>();
-    } else {
-      ScanAs<Cp866Form, false>();
-    }
+    settings_.utf8_input ? ScanAs<Cp866Form, true>() : ScanAs<Cp866Form, false>();
   }
 }
 
 template <class F, bool kForeign>
 void Scanner::ScanAs() {
-  if constexpr (F::kBlock && !kForeign) {
-    ScanClassified();
-    return;
-  }
   while (pos_ <= in_->Length()) {
     const Byte c = in_->Data()[pos_ - 1];
     switch (kLead[c]) {
