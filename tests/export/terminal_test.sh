@@ -46,17 +46,19 @@ blanks() { printf '%*s' "$1" ''; }
 #    preamble lines are not counted, the two lines after them are.
 name=статья.tex
 printf '\\documentclass{article}\r\n\\begin{document}\r\n\xcf\xf0\xe8\xec\xe5\xf0\r\n\\end{document}\r\n' >"$name"
-# The marker rc1= is typed split, so that only the shell's output matches ^rc1=.
+# The marker rc1= is typed split, so that only the shell's output matches ^rc1=; the dot
+# after the code ends it, since the shell writes it over what the terminal's echo left in
+# that row.
 type_line "c='$cyrout'"
-type_line "\"\$c\" $name '[12pt]{article}'; echo \"r\"\"c1=\$?\""
-wait_for '^rc1='
+type_line "\"\$c\" $name '[12pt]{article}'; echo \"r\"\"c1=\$?.\""
+wait_for '^rc1=[0-9]+\.'
 r12=$(row 12) r13=$(row 13) r14=$(row 14) r15=$(row 15)
 check "row 12" "$r12" "$(blanks 19)Фильтр: cyrout (Тарвел - от 4.3.98)"
 check "row 13" "$r13" "$(blanks 19)Перевод с коррекцией опций TCI-LaTex-а:"
 check "row 14" "$r14" "$(blanks 21)$name ->  output.tex"
 check "row 15" "${r15:0:31}" "$(blanks 19)Строка номер"
 check "the count at row 15, column 35" "${r15:31}" "   2"
-check "exit code" "$(screen_rows | grep -o '^rc1=[0-9]*')" "rc1=0"
+check "exit code" "$(screen_rows | grep -o '^rc1=[0-9]*\.')" "rc1=0."
 # The shell carries on below the screen, not on top of it.
 check "row 16, the reading" "$(row 16)" "$(blanks 19)Чтение: CP1251"
 check "first row after the run" "$(screen_rows | grep -n '^rc1=' | cut -d: -f1)" 17
@@ -76,12 +78,12 @@ check_colour 15 35 35 37   # the count
 # 2. More lines than a 16-bit count holds; the count is redrawn now and then, but the
 #    final count is always the one left on the screen.
 (set +o pipefail; yes $'\xd1\xf2\xf0\xee\xea\xe0\r' | head -n 40000 >long.tex)
-type_line "\"\$c\" long.tex '?' y; echo \"r\"\"c2=\$?\""
-wait_for '^rc2='
+type_line "\"\$c\" long.tex '?' y; echo \"r\"\"c2=\$?.\""
+wait_for '^rc2=[0-9]+\.'
 r13=$(row 13) r15=$(row 15)
 check "row 13, options kept" "$r13" "$(blanks 19)Перевод с сохранением опций TCI-LaTex-а:"
 check "the count of 40000 lines" "${r15:31}" "   40000"
-check "exit code" "$(screen_rows | grep -o '^rc2=[0-9]*')" "rc2=0"
+check "exit code" "$(screen_rows | grep -o '^rc2=[0-9]*\.')" "rc2=0."
 
 # 3. Ctrl-Break while cyrout waits for the terminal, named by a link (as its standard input
 #    it would only show the usage): "^C" (once: the terminal must not echo it too), exit
@@ -93,7 +95,7 @@ rm -f output.tex
 type_line clear
 wait_gone 'Строка номер'
 ln -s /dev/tty typed.tex
-type_line "\"\$c\" typed.tex '{article}'; echo \"r\"\"c3=\$?\""
+type_line "\"\$c\" typed.tex '{article}'; echo \"r\"\"c3=\$?.\""
 wait_for 'Строка номер'
 type_line '\begin{document}'
 lines=()
@@ -104,8 +106,8 @@ done
 # Before it waits for more, cyrout shows the count of the lines read so far.
 wait_for 'Строка номер.{3}6'
 tmux -S "$sock" send-keys -t cyr C-c
-wait_for '^rc3='
-check "exit code after Ctrl-Break" "$(screen_rows | grep -o '^rc3=[0-9]*')" "rc3=255"
+wait_for '^rc3=[0-9]+\.'
+check "exit code after Ctrl-Break" "$(screen_rows | grep -o '^rc3=[0-9]*\.')" "rc3=255."
 check "times ^C is shown" "$(screen_rows | grep -o '\^C' | wc -l)" 1
 {
   printf '\\documentstyle{article}\r\n\\begin{document}\r\n\r\n'

@@ -22,7 +22,7 @@ start_pane
 # output matches ^rc=.
 ln -s /dev/tty tty.txt
 type_line "c='$cyrin'"
-type_line "\"\$c\" tty.txt; echo \"r\"\"c=\$?\""
+type_line "\"\$c\" tty.txt; echo \"r\"\"c=\$?.\""
 wait_for 'Строка'
 check "row 12" "$(screen_rows | sed -n 12p)" "$(printf '%19s' '')Фильтр Dos -> SW (ANSI) (Тарвел 30.10.96)"
 check "row 13" "$(screen_rows | sed -n 13p)" "$(printf '%19s' '')Перевод tty.txt -> ttysw.txt"
@@ -36,8 +36,8 @@ done
 # Before it waits for more, cyrin shows the count of the lines read so far.
 wait_for 'Строка .{13}7'
 tmux -S "$sock" send-keys -t cyr C-c
-wait_for '^rc='
-check "exit code after Ctrl-Break" "$(screen_rows | grep -o '^rc=[0-9]*')" "rc=255"
+wait_for '^rc=[0-9]+\.'
+check "exit code after Ctrl-Break" "$(screen_rows | grep -o '^rc=[0-9]*\.')" "rc=255."
 check "times ^C is shown" "$(screen_rows | grep -o '\^C' | wc -l)" 1
 # The shell goes on at the start of the next row.
 caret_row=$(screen_rows | grep -n '\^C' | cut -d: -f1)

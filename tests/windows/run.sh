@@ -451,21 +451,21 @@ else
       [ $side = windows ] && cmd="wine '$bin/cyrout.exe'" args=${*//@TTY@/CONIN\$}
       type_line "clear; rm -f output.tex"
       wait_gone 'Строка номер|^rc=' || fail "console $name on $side: the screen is not cleared"
-      type_line "clear; $cmd $args; echo \"r\"\"c=\$?\""
+      type_line "clear; $cmd $args; echo \"r\"\"c=\$?.\""
       if [ -n "$keys" ]; then
         # Wine's console takes the terminal over a moment after the program has started.
         wait_for 'Строка номер' || fail "console $name on $side: no screen"
         sleep 2
         eval "$keys"
       fi
-      if ! wait_for '^rc='; then
+      if ! wait_for '^rc=[0-9]+\.'; then
         fail "console $name on $side: no end, the pane: $(pane)"
         tmux -S "$sock" send-keys -t cyr C-c
         continue
       fi
       if [ -n "$keys" ]; then
         # The console echoes typed lines in its own way: only the end is compared.
-        echo "$(pane | grep -o '^rc=[0-9]*'), ^C shown $(pane | grep -o '\^C' | wc -l) times" \
+        echo "$(pane | grep -o '^rc=[0-9]*\.') ^C shown $(pane | grep -o '\^C' | wc -l) times" \
           >"$tty_dir/$name.$side"
         pane >"$tty_dir/$name.$side.pane"
       else
