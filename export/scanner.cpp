@@ -63,7 +63,7 @@ ScanEnd Scanner::ContinueArgument(InputLine& line, Line& out) {
   return end_;
 }
 
-// The form and the reading are settled once a line: each pair has a scan of its own, and
+// The form and the reading are settled for the run: each pair has a scan of its own, and
 // SW's codes into CP866, the commonest, the classified walk (Configure picks it). The walk
 // a byte at a time is the plain reading of the CP866 form that the fuzzers hold it to.
 void Scanner::ScanRest() {
