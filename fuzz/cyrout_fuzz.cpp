@@ -84,7 +84,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "a letter name is a whole control word only");
   Check(static_cast<std::size_t>(run->ex.LinesRead()) <= input_lines + 1,
         "the count is the lines read (and one empty line after a last \\input tcilatex)");
-  Check(lines.size() <= 2 * static_cast<std::size_t>(run->ex.LinesRead()) + 3,
+  // A kept preamble also has a fallback line before each line that names one of SW's
+  // shells, for each name on it, and again each time that line is joined to the next one:
+  // they go by the names, not by the lines read.
+  auto is_fallback = [](std::string_view line) {
+    return line.starts_with("\\IfFileExists{") &&
+           line.find("}{}{\\input{swfallback}\\SWShellFallback") != line.npos;
+  };
+  const auto fallbacks =
+      static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), is_fallback));
+  Check(lines.size() - fallbacks <= 2 * static_cast<std::size_t>(run->ex.LinesRead()) + 3,
         "each line read writes at most two lines, after the preamble and the empty line");
   if (replaced) {
     Check(lines.size() >= 3, "the preamble lines and the empty line");
