@@ -1,7 +1,12 @@
 // A zip archive of files stored as they are (no compression), which every unzip program
 // and every system's file manager opens: [{name, bytes}] in, a Blob out. Names are UTF-8
-// (flag bit 11); times are 1980-01-01, so that the same files give the same archive.
+// (flag bit 11), their lengths counted in bytes; times are 1980-01-01, so that the same
+// files give the same archive. A name that is not a clean relative path (names.js) would
+// unpack outside the archive's folder: it is an error of the page, and no archive is made.
 function cyrZip(files) {
+  for (const file of files) {
+    if (cyrCleanPath(file.name).path !== file.name) throw new Error(`not a clean name in the archive: ${file.name}`);
+  }
   const table = new Uint32Array(256);
   for (let n = 0; n < 256; ++n) {
     let c = n;
