@@ -33,6 +33,9 @@ function cyrZip(files) {
     return out;
   }
   const kUtf8Names = 0x0800, kDate1980 = 0x0021, kVersion = 20;
+  // Made on Unix, each entry a regular file rw-r--r--: for an archive made on DOS, Info-ZIP's
+  // unzip reads the names in the DOS code page, flag or no flag, and garbles Cyrillic ones.
+  const kMadeOnUnix = (3 << 8) | kVersion, kRegularFile = 0o100644 * 0x10000;
   const parts = [], central = [];
   let offset = 0;
   for (const file of files) {
@@ -41,8 +44,8 @@ function cyrZip(files) {
     const common = [[2, kVersion], [2, kUtf8Names], [2, 0], [2, 0], [2, kDate1980],
                     [4, crc], [4, size], [4, size], [2, name.length], [2, 0]];
     const local = record([[4, 0x04034b50], ...common], name);
-    central.push(record([[4, 0x02014b50], [2, kVersion], ...common, [2, 0], [2, 0], [2, 0],
-                         [4, 0], [4, offset]], name));
+    central.push(record([[4, 0x02014b50], [2, kMadeOnUnix], ...common, [2, 0], [2, 0], [2, 0],
+                         [4, kRegularFile], [4, offset]], name));
     parts.push(local, file.bytes);
     offset += local.length + size;
   }
