@@ -161,6 +161,7 @@ async function takeFiles(list) {
   files = read;
   refusedNames = refused;
   forced.clear();
+  selectedPath = null;
   ++filesVersion;
   --waiting;
   scrollToResults = true;
@@ -201,7 +202,7 @@ async function convertOnce() {
   showStale();
   const runs = c.styleBad ? [] : runsFor(c, files);
   const items = refusedNames.map((r) => ({label: r.name, refusedName: r.why, outputs: []}));
-  $('progress').hidden = false;
+  $('progress').classList.remove('idle');
   for (let i = 0; i < runs.length; ++i) {
     const run = runs[i];
     if (!run.job) {
@@ -217,7 +218,7 @@ async function convertOnce() {
     const answer = await runJob(run.job, (m) => progress(m.line, m.lines));
     items.push({label: run.label, answer, book: run.book, master: run.job.master, outputs: answer.outputs || []});
   }
-  $('progress').hidden = true;
+  $('progress').classList.add('idle');
   results = shape({key, c, items});
   showStatus('done', {n: files.length + refusedNames.length});
   showResults();
@@ -368,8 +369,16 @@ function download(bytes, type) {
   return url;
 }
 
+// A download's link keeps its element when the results are drawn anew, its address and
+// text changed in place: a click whose press and release came on either side of a new
+// drawing still lands on one element.
+let links = new Map(), oldLinks = new Map();  // role and path -> element
 function downloadLink(role, name, path, url, className) {
-  const link = document.createElement('a');
+  const key = role + '\n' + path;
+  const link = oldLinks.get(key) || document.createElement('a');
+  oldLinks.delete(key);
+  links.set(key, link);
+  link.replaceChildren();
   link.className = 'button ' + (className || '');
   link.href = url;
   link.download = name;
@@ -393,6 +402,7 @@ function showResults() {
   const old = urls;
   urls = [];
   setTimeout(() => old.forEach((u) => URL.revokeObjectURL(u)), kBlobLife);
+  [oldLinks, links] = [links, new Map()];
   const r = results;
   $('results').hidden = false;
   const summary = $('summary');
@@ -435,9 +445,9 @@ function showResults() {
                               download(cyrZip(r.archive.entries)), r.main ? 'secondary' : 'primary');
     link.dataset.archive = '';
     const n = r.archive.entries.length;
-    link.append(' ', Object.assign(document.createElement('small'),
-                                   {textContent: cyrText(r.main ? 'zipOfPaper' : 'zipOfAll', {n})}));
-    downloads.append(link);
+    const what = Object.assign(document.createElement('small'), {textContent: cyrText(r.main ? 'zipOfPaper' : 'zipOfAll', {n})});
+    if (r.main) downloads.append(link, ' ', what);
+    else link.append(' ', what), downloads.append(link);
   }
   if (downloads.children.length) summary.append(downloads);
 
@@ -603,12 +613,13 @@ function toggleOriginal(li, p, k) {
 }
 
 // ---- Stale results: a download clicked while the settings shown are not those of the
-// results waits for the new results and gives the same file of those.
+// results waits for the new results and gives the same file of those. Nothing that says
+// so moves the page: a click's press and release must find the same element.
 
 function showStale() {
   const stale = results !== null && !isCurrent();
   $('results').classList.toggle('stale', stale);
-  $('stale-note').hidden = !stale;
+  $('stale-note').classList.toggle('shown', stale);
 }
 
 function onDownloadClick(e) {
