@@ -1,8 +1,10 @@
 // Which lines of an output changed their text: the words of the input and of the output are
 // aligned, so that a line that the program only joined or wrapped anew (its words all there,
 // in order) is no change, and a line with a word that the input lacks is. A word is a run
-// of text between blanks; an input line that ends in a % that is not TeX's \% runs on into
-// the next, as the program joins it.
+// of text between blanks. An input line runs on into the next as the program joins it:
+// where its comment (from the first % that is not TeX's \%) is nothing but the %s that end
+// it; the last word then runs on into the next line's first, except that a control word
+// and a letter after it stay two words, as the program parts them with a blank.
 //
 // cyrChangedLines(outputLines, inputLines) gives {changed, from}: for each output line,
 // whether it changed, and for a changed line the input lines it came from, [first, last]
@@ -14,18 +16,32 @@ function cyrChangedLines(outputLines, inputLines) {
   // Stretches within stretches, at most: far more than a text's nesting needs.
   const kDeepest = 200;
 
+  // Where the run of %s that continues a line begins, or -1 where the line does not run on.
+  function continuation(line) {
+    if (!line.endsWith('%')) return -1;
+    for (let at = line.indexOf('%'); at >= 0; at = line.indexOf('%', at + 1)) {
+      let backslashes = 0;
+      while (at > backslashes && line[at - backslashes - 1] === '\\') ++backslashes;
+      if (backslashes % 2 === 0) return /^%+$/.test(line.slice(at)) ? at : -1;
+    }
+    return -1;
+  }
+
   function words(lines, joins) {
     const text = [], line = [];
-    let carry = null;  // the last word of a line that runs on, without its %: [text, line]
+    let carry = null;  // the last word of a line that runs on, without its %s: [text, line]
     lines.forEach((l, k) => {
-      const parts = l.split(/[ \t\f\v]+/).filter(Boolean), starts = parts.map(() => k);
-      if (carry && parts.length && !/^[ \t\f\v]/.test(l)) [parts[0], starts[0]] = [carry[0] + parts[0], carry[1]];
-      else if (carry) text.push(carry[0]), line.push(carry[1]);
-      carry = null;
-      if (joins && /(^|[^\\])(\\\\)*%$/.test(l)) {
-        const [last, start] = [parts.pop(), starts.pop()];
-        if (last.length > 1) carry = [last.slice(0, -1), start];
+      const run = joins ? continuation(l) : -1;
+      const head = run < 0 ? l : l.slice(0, run);
+      const parts = head.split(/[ \t\f\v]+/).filter(Boolean), starts = parts.map(() => k);
+      if (carry && parts.length && !/^[ \t\f\v]/.test(head) &&
+          !(/\\[A-Za-z]+$/.test(carry[0]) && /^[A-Za-z]/.test(parts[0]))) {
+        [parts[0], starts[0]] = [carry[0] + parts[0], carry[1]];
+      } else if (carry) {
+        text.push(carry[0]), line.push(carry[1]);
       }
+      carry = null;
+      if (run >= 0 && parts.length && !/[ \t\f\v]$/.test(head)) carry = [parts.pop(), starts.pop()];
       parts.forEach((p, i) => (text.push(p), line.push(starts[i])));
     });
     if (carry) text.push(carry[0]), line.push(carry[1]);
