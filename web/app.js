@@ -185,6 +185,12 @@ function convertAll() {
     converting = (async () => {
       try {
         while (!isCurrent()) await convertOnce();
+      } catch (e) {
+        // A fault of the page itself (an archive that would hold a name that is not clean,
+        // say): said, and no result given, rather than a page that works on forever.
+        console.error(e);
+        showStatus('pageError', {message: String(e && e.message ? e.message : e)});
+        $('results').hidden = true;
       } finally {
         converting = null;
         showStale();
@@ -203,6 +209,24 @@ async function convertOnce() {
   const runs = c.styleBad ? [] : runsFor(c, files);
   const items = refusedNames.map((r) => ({label: r.name, refusedName: r.why, outputs: []}));
   $('progress').classList.remove('idle');
+  try {
+    await runAll(runs, items);
+  } finally {
+    $('progress').classList.add('idle');
+    document.body.dataset.runs = Number(document.body.dataset.runs || 0) + 1;
+  }
+  results = shape({key, c, items});
+  showStatus('done', {n: files.length + refusedNames.length});
+  showResults();
+  if (scrollToResults && isCurrent()) {
+    scrollToResults = false;
+    $('results').scrollIntoView({block: 'start'});
+    const main = document.querySelector('#downloads a[data-role="main"]');
+    if (main) main.focus({preventScroll: true});
+  }
+}
+
+async function runAll(runs, items) {
   for (let i = 0; i < runs.length; ++i) {
     const run = runs[i];
     if (!run.job) {
@@ -217,17 +241,6 @@ async function convertOnce() {
     progress(0, 0);
     const answer = await runJob(run.job, (m) => progress(m.line, m.lines));
     items.push({label: run.label, answer, book: run.book, master: run.job.master, outputs: answer.outputs || []});
-  }
-  $('progress').classList.add('idle');
-  results = shape({key, c, items});
-  showStatus('done', {n: files.length + refusedNames.length});
-  showResults();
-  document.body.dataset.runs = Number(document.body.dataset.runs || 0) + 1;
-  if (scrollToResults && isCurrent()) {
-    scrollToResults = false;
-    $('results').scrollIntoView({block: 'start'});
-    const main = document.querySelector('#summary a[data-role="main"]');
-    if (main) main.focus({preventScroll: true});
   }
 }
 
@@ -369,23 +382,29 @@ function download(bytes, type) {
   return url;
 }
 
-// A download's link keeps its element when the results are drawn anew, its address and
-// text changed in place: a click whose press and release came on either side of a new
-// drawing still lands on one element.
-let links = new Map(), oldLinks = new Map();  // role and path -> element
-function downloadLink(role, name, path, url, className) {
-  const key = role + '\n' + path;
-  const link = oldLinks.get(key) || document.createElement('a');
-  oldLinks.delete(key);
-  links.set(key, link);
-  link.replaceChildren();
-  link.className = 'button ' + (className || '');
-  link.href = url;
-  link.download = name;
-  link.dataset.role = role;
-  link.dataset.path = path;
-  link.append(cyrElement('span', 'download', {name}, 'label'));
-  return link;
+// A download's link stays in the document when the results are drawn anew, its address and
+// text changed in place: Chromium gives a click whose press and release come on either side
+// of a drawing to the link only if the element pressed was never taken out. So the
+// downloads' boxes are fixed, hold links only, and keep each link of a role and path where
+// it stands, with its two parts, the name and a note, whose texts change.
+function placeLinks(container, specs) {
+  const old = new Map(Array.from(container.children, (a) => [a.dataset.role + '\n' + a.dataset.path, a]));
+  specs.forEach((spec, k) => {
+    const key = spec.role + '\n' + spec.path;
+    const link = old.get(key) || document.createElement('a');
+    old.delete(key);
+    link.className = 'button ' + spec.className;
+    link.href = download(spec.bytes);
+    link.download = spec.name;
+    Object.assign(link.dataset, {role: spec.role, path: spec.path});
+    if (spec.archive) link.dataset.archive = '';
+    else delete link.dataset.archive;
+    if (!link.firstChild) link.append(document.createElement('span'), ' ', document.createElement('small'));
+    link.firstChild.textContent = cyrText('download', {name: spec.name});
+    link.lastChild.textContent = spec.what || '';
+    if (container.children[k] !== link) container.insertBefore(link, container.children[k] || null);
+  });
+  for (const link of old.values()) link.remove();
 }
 
 function add(parent, tag, key, values, className) {
@@ -398,83 +417,82 @@ function encodingWords(c) {
   return cyrText('encoding_' + c.encoding);
 }
 
+// The headline of the results, as [key, values, class].
+function headlineOf(r) {
+  const single = r.items.length === 1;
+  const ok = r.items.filter((i) => i.state === 'ok');
+  if (r.c.styleBad) return ['styleBad', {}, 'error'];
+  if (r.book && ok.length) {
+    const texts = cyrBookFiles(ok[0].answer.screen || [], '/out/').filter((f) => f.lines !== null);
+    return ['bookOk', {name: r.book, n: texts.length}, ''];
+  }
+  if (single && r.main && r.c.program === 'cyrout') {
+    return ['paperOk', {name: r.items[0].label, lines: r.main.preview.total, encoding: encodingWords(r.c)}, ''];
+  }
+  if (single && ok.length) return ['textOk', {name: r.items[0].label, output: ok[0].outputs.map((o) => o.name).join(', ')}, ''];
+  if (single) return [...r.items[0].headline, 'error'];
+  return [ok.length ? 'manyOk' : 'noneOk', {ok: ok.length, n: r.items.length}, ok.length ? '' : 'error'];
+}
+
 function showResults() {
   const old = urls;
   urls = [];
   setTimeout(() => old.forEach((u) => URL.revokeObjectURL(u)), kBlobLife);
-  [oldLinks, links] = [links, new Map()];
   const r = results;
   $('results').hidden = false;
-  const summary = $('summary');
-  summary.replaceChildren();
-  const list = $('result-list');
-  list.replaceChildren();
-  const single = r.items.length === 1;
-  const ok = r.items.filter((i) => i.state === 'ok');
-
-  // The headline.
-  let headline;
-  if (r.c.styleBad) headline = add(summary, 'p', 'styleBad', {}, 'headline error');
-  else if (r.book && ok.length) {
-    const texts = cyrBookFiles(ok[0].answer.screen || [], '/out/').filter((f) => f.lines !== null);
-    headline = add(summary, 'p', 'bookOk', {name: r.book, n: texts.length}, 'headline');
-  } else if (single && r.main && r.c.program === 'cyrout') {
-    const m = r.main;
-    headline = add(summary, 'p', 'paperOk', {name: r.items[0].label, lines: m.preview.total, encoding: encodingWords(r.c)}, 'headline');
-  } else if (single && ok.length) {
-    headline = add(summary, 'p', 'textOk', {name: r.items[0].label, output: ok[0].outputs.map((o) => o.name).join(', ')}, 'headline');
-  } else if (single) {
-    headline = add(summary, 'p', ...r.items[0].headline, 'headline error');
-  } else {
-    headline = add(summary, 'p', ok.length ? 'manyOk' : 'noneOk', {ok: ok.length, n: r.items.length}, 'headline' + (ok.length ? '' : ' error'));
-  }
-  headline.id = 'headline';
+  const [key, values, className] = headlineOf(r);
+  const headline = $('headline');
+  headline.className = 'headline ' + className;
+  headline.replaceChildren(...cyrElement('span', key, values).childNodes);
 
   // The downloads: a paper under its own name, else the archive; the archive beside a paper.
-  const downloads = document.createElement('p');
-  downloads.className = 'downloads';
+  const downloads = [];
   if (r.main) {
-    const m = r.main;
-    const what = cyrText('linesOf', {encoding: encodingWords(r.c), n: m.preview.total});
-    const link = downloadLink('main', baseName(m.name), m.name, download(m.bytes), 'primary');
-    link.append(' ', Object.assign(document.createElement('small'), {textContent: what}));
-    downloads.append(link);
+    downloads.push({role: 'main', path: r.main.name, name: baseName(r.main.name), bytes: r.main.bytes, className: 'primary',
+                    what: cyrText('linesOf', {encoding: encodingWords(r.c), n: r.main.preview.total})});
   }
   if (r.archive) {
-    const link = downloadLink(r.main ? 'zip' : 'main', r.archive.name, r.archive.name,
-                              download(cyrZip(r.archive.entries)), r.main ? 'secondary' : 'primary');
-    link.dataset.archive = '';
-    const n = r.archive.entries.length;
-    const what = Object.assign(document.createElement('small'), {textContent: cyrText(r.main ? 'zipOfPaper' : 'zipOfAll', {n})});
-    if (r.main) downloads.append(link, ' ', what);
-    else link.append(' ', what), downloads.append(link);
+    downloads.push({role: r.main ? 'zip' : 'main', path: r.archive.name, name: r.archive.name, archive: true,
+                    bytes: cyrZip(r.archive.entries), className: r.main ? 'secondary' : 'primary',
+                    what: cyrText(r.main ? 'zipOfPaper' : 'zipOfAll', {n: r.archive.entries.length})});
   }
-  if (downloads.children.length) summary.append(downloads);
+  placeLinks($('downloads'), downloads);
 
   // A single item's words and notes go in the summary; several have a line each.
-  if (single) summary.append(...itemDetails(r.items[0], r, true));
-  else for (const item of r.items) list.append(itemLine(item, r));
-  list.hidden = single;
-
-  showNext(summary, r);
+  const single = r.items.length === 1;
+  $('summary-words').replaceChildren(...(single ? itemDetails(r.items[0], r, true) : []));
+  placeItems($('result-list'), single ? [] : r.items, r);
+  $('result-list').hidden = single;
+  showNext(r);
   showPreviewFiles(r);
 }
 
-// An item's line among several: its name, its state, its own downloads, then its words.
-function itemLine(item, r) {
-  const li = document.createElement('li');
-  li.className = item.state;
-  const name = Object.assign(document.createElement('span'), {className: 'name', textContent: item.label});
-  const state = {ok: 'ok', failed: 'failed', refused: 'notConverted', notText: 'notConverted', copied: 'copied'}[item.state];
-  li.append(name, ' — ', Object.assign(document.createElement('span'), {className: 'state', textContent: cyrText(state)}));
-  const shown = shownOutputs(item);
-  for (const out of shown) {
-    const link = downloadLink('file', baseName(out.name), out.name, download(out.bytes), 'small');
-    if (out.preview) link.append(' ', Object.assign(document.createElement('small'), {textContent: cyrText('linesOf', {encoding: encodingWords(r.c), n: out.preview.total})}));
-    li.append(' ', link);
-  }
-  li.append(...itemDetails(item, r, false));
-  return li;
+// The results' lines, one for each item, each line kept where it stands for an item of the
+// same name: its name and state, its own downloads, then its words.
+function placeItems(list, items, r) {
+  const kStates = {ok: 'ok', failed: 'failed', refused: 'notConverted', notText: 'notConverted', copied: 'copied'};
+  const old = new Map(Array.from(list.children, (li) => [li.dataset.label, li]));
+  items.forEach((item, k) => {
+    let li = old.get(item.label);
+    old.delete(item.label);
+    if (!li) {
+      li = document.createElement('li');
+      li.append(Object.assign(document.createElement('span'), {className: 'head'}),
+                Object.assign(document.createElement('span'), {className: 'links'}), document.createElement('div'));
+      li.dataset.label = item.label;
+    }
+    li.className = item.state;
+    const [head, links, words] = li.children;
+    head.replaceChildren(Object.assign(document.createElement('span'), {className: 'name', textContent: item.label}), ' — ',
+                         Object.assign(document.createElement('span'), {className: 'state', textContent: cyrText(kStates[item.state])}));
+    placeLinks(links, shownOutputs(item).map((out) => ({
+      role: 'file', path: out.name, name: baseName(out.name), bytes: out.bytes, className: 'small',
+      what: out.preview ? cyrText('linesOf', {encoding: encodingWords(r.c), n: out.preview.total}) : '',
+    })));
+    words.replaceChildren(...itemDetails(item, r, false));
+    if (list.children[k] !== li) list.insertBefore(li, list.children[k] || null);
+  });
+  for (const li of old.values()) li.remove();
 }
 
 // The files of an item that get a link and a view of their own: a book's converted texts,
@@ -520,11 +538,12 @@ function itemDetails(item, r, single) {
 }
 
 // The next step: how to typeset the result, or where to open it.
-function showNext(summary, r) {
+function showNext(r) {
+  const box = $('next');
+  box.replaceChildren();
   const ok = r.items.filter((i) => i.state === 'ok');
+  box.hidden = !ok.length;
   if (!ok.length) return;
-  const box = document.createElement('div');
-  box.id = 'next';
   add(box, 'h3', 'next', {});
   if (r.c.program === 'cyrin') {
     for (const out of ok.flatMap((i) => i.outputs).slice(0, 3)) add(box, 'p', 'nextSw', {name: {code: baseName(out.name)}});
@@ -537,7 +556,6 @@ function showNext(summary, r) {
     add(box, 'p', r.c.encoding === 'utf8' ? 'nextLocal' : 'nextLocal866',
         {zip, folder: {code: folderOf(main.entry).slice(0, -1)}, command: {code: `${engine} ${baseName(main.name)}`}});
   }
-  summary.append(box);
 }
 
 // ---- The view: a converted file's first lines, the changed ones marked, each with its
@@ -613,8 +631,9 @@ function toggleOriginal(li, p, k) {
 }
 
 // ---- Stale results: a download clicked while the settings shown are not those of the
-// results waits for the new results and gives the same file of those. Nothing that says
-// so moves the page: a click's press and release must find the same element.
+// results waits for the new results and gives the same file of those (results are drawn
+// in the task that makes them, so the links shown are always the results'). Nothing that
+// says so moves the page: a click's press and release must find the same element.
 
 function showStale() {
   const stale = results !== null && !isCurrent();
@@ -648,6 +667,7 @@ function wire() {
     }
   })();
   cyrSetLanguage(saved || 'ru');
+  showStatus(...status);
   for (const button of document.querySelectorAll('[data-language]')) {
     button.onclick = () => {
       cyrSetLanguage(button.dataset.language);
