@@ -143,14 +143,16 @@ class Page:
         self.driver.find_element(By.CSS_SELECTOR, f'[data-language={language}]').click()
 
     def screenshot(self, name):
-        """The page as it is, in Russian, as the user it is for sees it."""
+        """The page as it is, in Russian, as the user it is for sees it: the language
+        switched by a script, which leaves the page where it is scrolled."""
         os.makedirs(SHOTS, exist_ok=True)
+        switch = "document.querySelector(`[data-language=${arguments[0]}]`).click()"
         english = self.js('return document.documentElement.lang') == 'en'
         if english:
-            self.language('ru')
+            self.js(switch, 'ru')
         self.driver.save_screenshot(os.path.join(SHOTS, name + '.png'))
         if english:
-            self.language('en')
+            self.js(switch, 'en')
 
     def choose(self, program, way='keep', encoding='utf8', style=STYLE):
         """Sets the choices as a user's clicks would, without starting a run over the
@@ -216,15 +218,21 @@ class Page:
         archive = self.archive()
         if len(archive) != 1:
             return {}
-        with zipfile.ZipFile(io.BytesIO(next(iter(archive.values())))) as z:
-            return {n: z.read(n) for n in z.namelist()}
+        try:
+            with zipfile.ZipFile(io.BytesIO(next(iter(archive.values())))) as z:
+                return {n: z.read(n) for n in z.namelist()}
+        except zipfile.BadZipFile as e:
+            check(False, 'a zip reader opens the archive', e)
+            return {}
 
     def download(self, click):
-        """What a click saves, as the browser names it: click is a script run on the page,
-        or the CSS selector of what a user's click hits."""
+        """What a click saves, as the browser names it: click is a function that clicks, a
+        script run on the page, or the CSS selector of what a user's click hits."""
         for name in os.listdir(self.downloads):
             os.remove(os.path.join(self.downloads, name))
-        if click.startswith(('#', 'a', '[')):
+        if callable(click):
+            click()
+        elif click.startswith(('#', 'a', '[')):
             self.driver.find_element(By.CSS_SELECTOR, click).click()
         else:
             self.js(click)
@@ -409,6 +417,23 @@ def test_texts(page, root):
         check(got == [[ru.split()[1], en.split()[1]], ru, en], f'the plural of {n}: {ru}, {en}', got)
 
 
+def test_styles(page, root):
+    """The class typed for a standard preamble: as written where it begins with [ or {, a
+    bare name in braces, anything else said to be wrong, with nothing to download."""
+    path = os.path.join(EXAMPLES, 'sample.tex')
+    STYLES = [('[11pt]{report}', '[11pt]{report}'), (' report ', '{report}'), ('12pt report', None)]
+    for typed, style in STYLES:
+        page.choose('cyrout', 'replace', 'utf8', typed)
+        page.convert([path])
+        if style:
+            _, _, want, _ = native('cyrout', 'replace', path, root, ['--utf8'], style)
+            check(page.outputs() == want, f'the style typed as {typed!r}: cyrout given {style}')
+        else:
+            links = page.js("return document.querySelectorAll('#results a[data-role]').length")
+            check(links == 0 and 'A class is written as [options]{class}' in page.messages(),
+                  f'the style typed as {typed!r}: said to be wrong, nothing to download', page.messages())
+
+
 def test_result_in_view(page, root):
     """A paper's result: the page goes to it, its download is on screen and the biggest
     button there, and the next step says how to typeset it."""
@@ -468,9 +493,13 @@ def test_edit_then_click(page, root):
     page.choose('cyrout', 'replace', 'utf8', '[12pt]{article}')
     page.convert([path])
     main = "document.querySelector('#results a[data-role=\"main\"]').click();"
+    where = "JSON.stringify(document.querySelector('#results a[data-role=\"main\"]').getBoundingClientRect())"
     CASES = [  # what, the script or the typing, the settings it makes (encoding, style)
-        # CP866 offers its own style in place of UTF-8's.
-        ('a radio changed', "document.querySelector('[name=encoding][value=cp866]').click();" + main,
+        # CP866 offers its own style in place of UTF-8's. Where the download stands as the
+        # run begins, and before, is kept for the check below.
+        ('a radio changed', f"window.before = {where};"
+                            "document.querySelector('[name=encoding][value=cp866]').click();"
+                            f"window.after = {where};" + main,
          ([], STYLE)),
         ('a style typed', """const style = document.getElementById('way').style;
                              style.value = '[11pt]{report}';
@@ -490,6 +519,25 @@ def test_edit_then_click(page, root):
         check(saved == [('large.tex', want['large.tex'])], f'{what}, then the download clicked: the new result',
               [(n, len(b)) for n, b in saved] + ['want', len(want['large.tex'])])
         page.wait_for(lambda: page.js('return document.body.dataset.state') == 'done', 60)
+        if what == 'a radio changed':
+            moved = page.js('return [window.before, window.after]')
+            check(moved[0] == moved[1], 'a run that begins moves no download: a click\'s press and release '
+                  'find the same element', moved)
+    # The results drawn anew between a click's press and its release: the click still
+    # lands on the download, whose element the new drawing keeps.
+    box = page.js(f"return JSON.parse({where})")
+    x, y = box['x'] + box['width'] / 2, box['y'] + box['height'] / 2
+    mouse = lambda kind: page.driver.execute_cdp_cmd('Input.dispatchMouseEvent', {
+        'type': kind, 'x': x, 'y': y, 'button': 'left', 'buttons': 1, 'clickCount': 1})
+
+    def click():
+        mouse('mousePressed')
+        page.js('showResults()')
+        mouse('mouseReleased')
+    saved = page.download(click)
+    _, _, want, _ = native('cyrout', 'replace', path, root, [], '[10pt]{book}')
+    check(saved == [('large.tex', want['large.tex'])], 'the results drawn anew between a click\'s press and '
+          'release: the click downloads', [(n, len(b)) for n, b in saved])
 
 
 def native_book(folder, way, options):
@@ -670,11 +718,16 @@ def sw_paper(*body):
 
 # Papers for the view's marks: (what, the paper's body, the lines of the output marked).
 MARKS = [
+    # SW's banner of %s runs on into the next line, its macro comments do not: the comment
+    # is more than the %s that end it.
     ('only re-wrapped and joined',
-     ['Задачи теплопроводности для тонких тел встречаются в расчетах теплообменников, охлаждающих ребер '
+     ['%' * 60,
+      'Задачи теплопроводности для тонких тел встречаются в расчетах теплообменников, охлаждающих ребер '
       'и нагревательных элементов; во многих из них поперечным распределением температуры можно пренебречь.',
       'Мы рассматриваем именно такую модель. Ее преимущество в том, ?`то реше%',
-      'ние удается выписать явно.'], []),
+      'ние удается выписать явно.',
+      '%TCIMACRO{\\QSubDoc{Приложение}{\\input{appendix}}}%',
+      '%BeginExpansion'], []),
     ('whose letters and markup change',
      ['\\section*{\\`A\\\'\\i \\\'\\i \\^\\i \\`o\\`a\\"o\\`e\\"y}',
       'Обычная строка текста.',
@@ -781,12 +834,13 @@ def archive_rows(page, root):
 
 def script_rows(page, root):
     """The rows of the attack table that drive the page's own functions: cyrin's run that
-    leaves its file where the page cannot take it, the UTF-8 check of a cut text, and the
-    line count of a CR LF text as the page shows it."""
+    leaves its file where the page cannot take it (its input put outside the page's folders,
+    as an unclean name once did), the UTF-8 check of a cut text, and the line count of a
+    CR LF text as the page shows it."""
     letter = list(open(os.path.join(EXAMPLES, 'letter.txt'), 'rb').read())
     state = page.driver.execute_async_script("""
         const done = arguments[arguments.length - 1];
-        runJob({program: 'cyrin', args: ['/in/a/../../l.txt'], files: [{path: 'a/l.txt', bytes: new Uint8Array(arguments[0])}]})
+        runJob({program: 'cyrin', args: ['/in/../x/l.txt'], files: [{path: '../x/l.txt', bytes: new Uint8Array(arguments[0])}]})
           .then((answer) => done(shape({key: '', c: choices(), items: [{label: 'l.txt', answer, outputs: answer.outputs}]})
                                  .items[0].state));""", letter)
     check(state == 'failed', 'cyrin: a file that the page cannot give back is not converted', state)
@@ -937,7 +991,8 @@ def main():
         check(page.driver.find_element(By.TAG_NAME, 'h1').text == 'Russian text out of SW and into it',
               'the language switch gives English')
         for test in (test_start, test_texts, test_result_in_view, test_downloads, test_edit_then_click,
-                     test_examples, test_book, test_odd_inputs, test_marks, test_attacks, test_missing_input,
+                     test_styles, test_examples, test_book, test_odd_inputs, test_marks, test_attacks,
+                     test_missing_input,
                      test_big_file, test_times):
             try:
                 test(page, root)
