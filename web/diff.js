@@ -15,6 +15,8 @@ function cyrChangedLines(outputLines, inputLines) {
   const kMostCells = 1 << 20;
   // Stretches within stretches, at most: far more than a text's nesting needs.
   const kDeepest = 200;
+  // The most times a word may occur on each side to anchor a stretch that repeats itself.
+  const kFewTimes = 64;
 
   // Where the run of %s that continues a line begins, or -1 where the line does not run on.
   function continuation(line) {
@@ -70,25 +72,45 @@ function cyrChangedLines(outputLines, inputLines) {
     }
   }
 
+  // Pairs of places of words that occur on both sides, at most most times on each (or as
+  // often as the rarest such word, where that is more): the first place on one side with
+  // the first on the other, the second with the second...
+  function pairsOf(alo, ahi, blo, bhi, most) {
+    const places = new Map();  // word -> [its input places, how many output places seen]
+    for (let i = alo; i < ahi; ++i) {
+      const p = places.get(a.text[i]);
+      if (p) p[0].push(i);
+      else places.set(a.text[i], [[i], 0]);
+    }
+    const counts = new Map();
+    for (let j = blo; j < bhi; ++j) counts.set(b.text[j], (counts.get(b.text[j]) || 0) + 1);
+    if (most > 1) {
+      let rarest = Infinity;
+      for (const [word, n] of counts) if (places.has(word)) rarest = Math.min(rarest, Math.max(n, places.get(word)[0].length));
+      most = Math.max(most, rarest);
+    }
+    const pairs = [];
+    for (let j = blo; j < bhi; ++j) {
+      const p = places.get(b.text[j]);
+      if (!p || p[0].length > most || counts.get(b.text[j]) > most) continue;
+      if (p[1] < p[0].length) pairs.push([p[0][p[1]++], j]);
+    }
+    return pairs;
+  }
+
   // The words found once on each side, in the order of both (the longest increasing run of
   // their input places), anchor the alignment; the stretches between them are aligned the
-  // same way in their turn, and a stretch without such a word exactly.
+  // same way in their turn, and a stretch without such a word exactly, or, too long for
+  // that (a text that repeats itself), anchored on the words it holds a few times, their
+  // places paired in order.
   function align(alo, ahi, blo, bhi, depth = 0) {
     while (alo < ahi && blo < bhi && a.text[alo] === b.text[blo]) match[blo++] = alo++;
     while (alo < ahi && blo < bhi && a.text[ahi - 1] === b.text[bhi - 1]) match[--bhi] = --ahi;
     if (alo === ahi || blo === bhi) return;
-    const count = new Map();
-    for (let i = alo; i < ahi; ++i) {
-      const c = count.get(a.text[i]);
-      count.set(a.text[i], c === undefined ? [1, i, 0] : (c[0]++, c));
+    let anchors = increasing(pairsOf(alo, ahi, blo, bhi, 1));
+    if (!anchors.length && (ahi - alo) * (bhi - blo) > kMostCells) {
+      anchors = increasing(pairsOf(alo, ahi, blo, bhi, kFewTimes));
     }
-    const pairs = [];
-    for (let j = blo; j < bhi; ++j) {
-      const c = count.get(b.text[j]);
-      if (c && c[0] === 1 && c[2]++ === 0) pairs.push([c[1], j]);
-    }
-    const unique = pairs.filter(([, j]) => count.get(b.text[j])[2] === 1);
-    const anchors = increasing(unique);
     if (!anchors.length || depth > kDeepest) return exact(alo, ahi, blo, bhi);
     let [i0, j0] = [alo, blo];
     for (const [i, j] of anchors) {
