@@ -51,6 +51,8 @@ failures = []
 
 
 def check(ok, what, detail=''):
+    detail = str(detail)
+    detail = detail if len(detail) <= 600 else detail[:600] + '...'
     print(('ok   ' if ok else 'FAIL ') + what + (f': {detail}' if detail and not ok else ''))
     if not ok:
         failures.append(what)
@@ -716,6 +718,13 @@ def sw_paper(*body):
     return '\r\n'.join(lines).encode('cp1251')
 
 
+# A paper's lines whose letters and markup change, and the lines of its output marked.
+CHANGING = ['\\section*{\\`A\\\'\\i \\\'\\i \\^\\i \\`o\\`a\\"o\\`e\\"y}',
+            'Обычная строка текста.',
+            '\\QTR{userB}{Keywords} и слова.',
+            'Еще одна обычная строка.']
+CHANGED = ['\\section*{Аннотация}', '{Keywords} и слова.']
+
 # Papers for the view's marks: (what, the paper's body, the lines of the output marked).
 MARKS = [
     # SW's banner of %s runs on into the next line, its macro comments do not: the comment
@@ -728,11 +737,9 @@ MARKS = [
       'ние удается выписать явно.',
       '%TCIMACRO{\\QSubDoc{Приложение}{\\input{appendix}}}%',
       '%BeginExpansion'], []),
-    ('whose letters and markup change',
-     ['\\section*{\\`A\\\'\\i \\\'\\i \\^\\i \\`o\\`a\\"o\\`e\\"y}',
-      'Обычная строка текста.',
-      '\\QTR{userB}{Keywords} и слова.',
-      'Еще одна обычная строка.'], ['\\section*{Аннотация}', '{Keywords} и слова.']),
+    ('whose letters and markup change', CHANGING, CHANGED),
+    # No word is found once in it: its copies anchor each other.
+    ('that repeats itself', CHANGING * 300, CHANGED * 300),
 ]
 
 
