@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "file_names.h"
 #include "options.h"
 #include "usage.h"
 
@@ -14,7 +15,7 @@ bool StandardInputIsTerminal() {
 }
 
 bool NameExists(std::string_view name) {
-  return GetFileAttributesA(std::string(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(WideName(name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace dos
