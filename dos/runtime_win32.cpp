@@ -1,9 +1,10 @@
 // The platform side of the stops on Windows: its error codes as DOS numbers, Ctrl-Break
-// through the console's control handler, standard output and the exit itself.
+// through the console's control handler, the stop's lines and the exit itself.
 #include <windows.h>
 
 #include <string>
 
+#include "file_names.h"
 #include "runtime.h"
 #include "runtime_platform.h"
 
@@ -97,10 +98,23 @@ long long MonotonicMs() {
   return static_cast<long long>(GetTickCount64());
 }
 
-// Written at a stop: a reader that takes nothing is given up.
+// Written at a stop: a reader that takes nothing is given up. The lines are text in the
+// one reading of names, UTF-8: a console is given them in UTF-16, whatever its code page,
+// and a file or a pipe takes the UTF-8 bytes, as on POSIX.
 void WriteStandard(Stream stream, const char* p, std::size_t n) {
   HANDLE out = GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   Wait wait(Wait::kStopping);
+  DWORD mode;
+  if (GetConsoleMode(out, &mode)) {
+    std::wstring wide = WideName(std::string_view(p, n));
+    const wchar_t* w = wide.data();
+    for (DWORD left = static_cast<DWORD>(wide.size()), put = 0; left && !wait.GiveUp();
+         w += put, left -= put) {
+      if (!WriteConsoleW(out, w, left, &put, nullptr) || put == 0) return;
+      wait.Moved();
+    }
+    return;
+  }
   while (n && !wait.GiveUp()) {
     DWORD w = 0;
     DWORD chunk = n > 0x10000 ? 0x10000 : static_cast<DWORD>(n);
@@ -113,9 +127,8 @@ void WriteStandard(Stream stream, const char* p, std::size_t n) {
   }
 }
 
-// The system's message, in English where the system has it, else in its own language,
-// in the code page of a console that shows it or else the ANSI code page in which the file
-// names come; without the final full stop and line end, so that it ends the line.
+// The system's message, in English where the system has it, else in its own language;
+// without the final full stop and line end, so that it ends the line.
 std::string SystemReason(int os_error) {
   if (os_error == kInterrupted) return "Interrupted";
   constexpr DWORD kFlags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
@@ -128,12 +141,7 @@ std::string SystemReason(int os_error) {
                text[n - 1] == L'.'))
     --n;
   if (n == 0) return "system error " + std::to_string(e);
-  DWORD mode;
-  UINT page = GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) ? GetConsoleOutputCP() : CP_ACP;
-  int size = WideCharToMultiByte(page, 0, text, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
-  std::string reason(static_cast<std::size_t>(size > 0 ? size : 0), '?');
-  WideCharToMultiByte(page, 0, text, static_cast<int>(n), reason.data(), size, nullptr, nullptr);
-  return reason;
+  return NameOfWide(std::wstring_view(text, n));
 }
 
 void ExitNow(int code) {
