@@ -544,13 +544,17 @@ else
     cd "$tty_dir"
     console_case document '' doc.tex "'{article}'"
     console_case many-lines '' long.tex "'?'" y
-    # The names as typed on the screen, and a failure's line in the console's own letters:
-    # in the Russian locale too, where the console's code page (866) is not the ANSI one.
+    # The names as typed on the screen, and a failure's line and a usage's in the console's
+    # own letters: in the Russian locale too, where the console's code page (866) is not
+    # the ANSI one.
     console_case cyrillic-name '' Глава_1.tex "'?'"
     console_case missing-cyrillic '' Нет_такого.tex "'?'"
+    console_case usage-cyrillic '' Глава_1.tex Статья
     if [ -n "$russian_locale" ]; then
       console_env="env LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8" \
         console_case missing-cyrillic-russian '' Нет_такого.tex "'?'"
+      console_env="env LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8" \
+        console_case usage-cyrillic-russian '' Глава_1.tex Статья
     fi
     # Each typed line is written when the next has been read; only whole 128-byte blocks
     # reach the disk at the break. The break waits for the console to echo the last line:
