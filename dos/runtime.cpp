@@ -117,6 +117,10 @@ int UnknownError(Op op) {
   }
 }
 
+int FaultError(Op op) {
+  return op == Op::kWrite || op == Op::kClose ? 160 : 161;
+}
+
 bool BreakPending() {
   return breaks != 0;
 }

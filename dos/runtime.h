@@ -17,6 +17,15 @@ enum class Op : unsigned {
   kClose = 0x60,
 };
 
+// The run-time error numbers, as the manual pages list them: the DOS numbers that a failed
+// file operation ends a run with. DosError gives no other.
+inline constexpr int kRunTimeErrors[] = {2, 3, 4, 5, 6, 100, 101, 152, 160, 161};
+constexpr bool IsRunTimeError(int n) {
+  for (int e : kRunTimeErrors)
+    if (e == n) return true;
+  return false;
+}
+
 // The DOS error number for an OS error number met by op. The name is needed for one case:
 // a missing file in a missing directory is "path not found" on DOS, "no such file" here.
 int DosError(int os_error, Op op, const char* name = nullptr);

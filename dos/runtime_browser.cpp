@@ -45,7 +45,7 @@ bool ParentMissing(const char* name) {
 
 int DosError(int os_error, Op op, const char* name) {
   if (os_error == ENOENT && name && ParentMissing(name)) return 3;
-  if (os_error == EIO) return op == Op::kWrite || op == Op::kClose ? 160 : 161;
+  if (os_error == EIO) return FaultError(op);
   for (const ErrorRow& row : kErrors)
     if (row.error == os_error) return row.dos;
   return UnknownError(op);

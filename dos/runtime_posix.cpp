@@ -85,7 +85,7 @@ int DosError(int os_error, Op op, const char* name) {
     case ENOMEDIUM:
       return 152;  // drive not ready
     case EIO:
-      return op == Op::kWrite || op == Op::kClose ? 160 : 161;  // write fault, read fault
+      return FaultError(op);
     default:
       return UnknownError(op);
   }

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   dos::InstallBreakHandler();
   dos::SetProgramName(help::kProgram);
   // Before the screen: these answers leave the terminal as it is.
-  const dos::CommandLine command_line(argc, argv);
+  const dos::CommandLine command_line = dos::ProgramCommandLine(argc, argv);
   dos::StartUp start = dos::AnswerBeforeRun(command_line, kHelp);
   if (start.exit_code) return *start.exit_code;
   const dos::CommandLine& args = start.params;
