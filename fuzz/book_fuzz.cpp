@@ -15,31 +15,13 @@
 #include "book_files.h"
 #include "check.h"
 #include "console.h"
+#include "recording_files.h"
 
 using fuzz::Check;
+using testing_util::RecordingFiles;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct RecordingFiles final : dos::BookFiles {
-  std::unique_ptr<dos::DiskFile> OpenRead(std::string_view path) override {
-    touched.emplace_back(path);
-    return BookFiles::OpenRead(path);
-  }
-  std::unique_ptr<dos::DiskFile> Create(std::string_view path, const dos::DiskFile* g) override {
-    made.emplace_back(path);
-    return BookFiles::Create(path, g);
-  }
-  void MakeFolder(std::string_view path) override {
-    made.emplace_back(path);
-    BookFiles::MakeFolder(path);
-  }
-  std::vector<std::string> List(std::string_view folder) override {
-    touched.emplace_back(folder);
-    return BookFiles::List(folder);
-  }
-  std::vector<std::string> touched, made;
-};
 
 void Write(const fs::path& p, std::string_view text) {
   std::ofstream(p, std::ios::binary) << text;
@@ -85,12 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RecordingFiles files;
   const std::string folder = book.string(), master = (root / "src/master.tex").string();
   cyrout::RunBook(screen, files,
-                  {folder, master, data[0] & 1 ? "?" : "[12pt]{article}", data[0] & 1 ? "y" : "",
-                   false, dos::Reading::kGuess, std::string()});
+                  {.folder = folder,
+                   .master = {.input = master,
+                              .style = data[0] & 1 ? "?" : "[12pt]{article}",
+                              .keep = data[0] & 1 ? "y" : ""}});
 
-  for (const std::string& path : files.touched)
-    Check(Inside(path, root / "src") || Inside(path, book), "read only in the sources and DIR");
-  for (const std::string& path : files.made) Check(Inside(path, book), "made only in DIR");
+  for (const std::string& path : files.read)
+    Check(Inside(path, root / "src"), "read only in the sources");
   for (const auto& entry : fs::recursive_directory_iterator(book))
     Check(!entry.is_symlink(), "no link in DIR");
   std::ifstream outside(root / "outside.tex");

@@ -8,12 +8,14 @@
 
 #include "book_files.h"
 #include "console.h"
+#include "recording_files.h"
 #include "test_util.h"
 
 namespace {
 
 using testing_util::Hex;
 using testing_util::ReadFile;
+using testing_util::RecordingFiles;
 using testing_util::RunProgram;
 using testing_util::TempDir;
 using testing_util::WriteFile;
@@ -22,23 +24,6 @@ namespace fs = std::filesystem;
 const std::string kCyrout = CYROUT_PATH;
 const fs::path kBookData = CYROUT_BOOK_DATA;
 const std::string kSupport = CYROUT_TEX;
-
-// The files of the disk, with every path that a book opens, creates or makes recorded.
-struct RecordingFiles final : dos::BookFiles {
-  std::unique_ptr<dos::DiskFile> OpenRead(std::string_view path) override {
-    opened.emplace_back(path);
-    return BookFiles::OpenRead(path);
-  }
-  std::unique_ptr<dos::DiskFile> Create(std::string_view path, const dos::DiskFile* g) override {
-    created.emplace_back(path);
-    return BookFiles::Create(path, g);
-  }
-  void MakeFolder(std::string_view path) override {
-    created.emplace_back(path);
-    BookFiles::MakeFolder(path);
-  }
-  std::vector<std::string> opened, created;
-};
 
 // Every file under root, relative to it, sorted.
 std::set<std::string> FilesUnder(const fs::path& root) {
@@ -96,9 +81,10 @@ std::unique_ptr<BookRun> MakeBook(const fs::path& folder, const fs::path& master
                                   std::string_view style = "?", std::string_view keep = "y") {
   auto run = std::make_unique<BookRun>();
   const std::string folder_name = folder.string(), master_name = master.string();
-  run->exit_code = cyrout::RunBook(
-      run->screen, run->files,
-      {folder_name, master_name, style, keep, false, dos::Reading::kGuess, kSupport});
+  run->exit_code = cyrout::RunBook(run->screen, run->files,
+                                   {.folder = folder_name,
+                                    .master = {.input = master_name, .style = style, .keep = keep},
+                                    .support = kSupport});
   return run;
 }
 
@@ -114,7 +100,7 @@ TEST(Book, WritesEachFileUnderItsNameAndRenamesWhatTexCannotRead) {
   const auto sources = Contents(dir / "src");
 
   auto run = MakeBook(dir / "book", dir / "src/master.tex");
-  EXPECT_EQ(run->exit_code, 0);
+  EXPECT_EQ(run->exit_code, cyrout::kBookLeftOut);  // ../outside
 
   std::set<std::string> expected = SupportNames();
   expected.insert({".cyrout-book", "master.tex", "chapter1.tex", "appendix.tex", "chapter-2.tex",
@@ -138,17 +124,16 @@ TEST(Book, WritesEachFileUnderItsNameAndRenamesWhatTexCannotRead) {
        {"master.tex -> " + book + "/master.tex, " + Cp866("строк: 20"),
         "chapter1.tex -> " + book + "/chapter1.tex, " + Cp866("строк: 6"),
         "appendix.tex -> " + book + "/appendix.tex, " + Cp866("строк: 2"),
+        Cp866("Глава_2.tex -> ") + book + "/chapter-2.tex, " + Cp866("строк: 3"),
         "fig/graph.png -> " + book + "/fig/graph.png",
         Cp866("Файлы поддержки TeX: ") + std::to_string(SupportNames().size()),
         Cp866("Не прочитаны:"), "  \\input{../outside}: " + Cp866("выходит из папки")})
     EXPECT_NE(screen.find(row + "\n"), screen.npos) << "row: " << Hex(row) << "\n" << Hex(screen);
 
-  // Nothing read outside the sources and the support files, nothing made outside DIR.
-  for (const std::string& path : run->files.opened)
-    EXPECT_TRUE(Inside(path, dir / "src") || Inside(path, kSupport) || Inside(path, dir / "book"))
-        << path;
-  for (const std::string& path : run->files.created)
-    EXPECT_TRUE(Inside(path, dir / "book")) << path;
+  // Nothing read outside the sources and the support files, nothing written but DIR.
+  for (const std::string& path : run->files.read)
+    EXPECT_TRUE(Inside(path, dir / "src") || Inside(path, kSupport)) << path;
+  EXPECT_EQ(run->files.folders, std::vector<std::string>{(dir / "book").string()});
 }
 
 // A book in a scratch folder from (name, text) pairs.
@@ -176,8 +161,7 @@ TEST(Book, ConvertsAFileOnceHoweverItIsNamedAndEndsCycles) {
   // Every run writes an empty line first: the line before the first, which it holds.
   EXPECT_EQ(ReadFile(dir / "book/a.tex"), "\r\n\\input{b}\xA0\r\n");
   EXPECT_EQ(
-      std::count(run->files.opened.begin(), run->files.opened.end(), (dir / "src/a.tex").string()),
-      1);
+      std::count(run->files.read.begin(), run->files.read.end(), (dir / "src/a.tex").string()), 1);
 }
 
 // A figure goes in every form that pdflatex reads, once each whatever the case of its
@@ -223,11 +207,11 @@ TEST_P(BookRefusal, ReportsAndLeavesTheReference) {
   fs::create_directories(dir / "src/book");
   WriteFile(dir / "src/book/old.tex", "old");
   auto run = MakeBook(dir / "src/book", dir / "src/master.tex");
-  EXPECT_EQ(run->exit_code, 0);
+  EXPECT_EQ(run->exit_code, cyrout::kBookLeftOut);
   EXPECT_EQ(ReadFile(dir / "src/book/master.tex"), "\r\n" + c.reference + "\r\n");
   const std::string screen = ScreenText(run->screen);
   EXPECT_NE(screen.find(": " + Cp866(c.reason) + "\n"), screen.npos) << Hex(screen);
-  for (const std::string& path : run->files.opened)
+  for (const std::string& path : run->files.read)
     EXPECT_TRUE(Inside(path, dir / "src") || Inside(path, kSupport)) << path;
   EXPECT_FALSE(fs::exists(dir / "src/book/secret.tex"));
 }

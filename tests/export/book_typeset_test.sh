@@ -31,7 +31,8 @@ detach=()
 command -v setsid >/dev/null && detach=(setsid -w)
 status=0
 "${detach[@]}" "$cyrout" --book book src/master.tex "$@" </dev/null >cyrout.out 2>&1 || status=$?
-[ $status = 0 ] || fail "cyrout exited with $status: $(cat cyrout.out)"
+# The fixture names a file outside its folder, which the book leaves out.
+[ $status = 0 ] || [ $status = 20 ] || fail "cyrout exited with $status: $(cat cyrout.out)"
 (cd src && find . -type f -exec sha256sum {} + | LC_ALL=C sort) >sources.after
 cmp -s sources.before sources.after || fail "the sources changed: $(diff sources.before sources.after)"
 
