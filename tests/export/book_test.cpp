@@ -6,17 +6,17 @@
 
 #include <set>
 
-#include "book_files.h"
-#include "console.h"
-#include "recording_files.h"
+#include "book_run.h"
 #include "test_util.h"
 
 namespace {
 
+using testing_util::Cp866;
 using testing_util::Hex;
+using testing_util::MakeBook;
 using testing_util::ReadFile;
-using testing_util::RecordingFiles;
 using testing_util::RunProgram;
+using testing_util::ScreenText;
 using testing_util::TempDir;
 using testing_util::WriteFile;
 namespace fs = std::filesystem;
@@ -48,44 +48,6 @@ std::set<std::string> SupportNames() {
       names.insert(entry.path().filename().string());
   }
   return names;
-}
-
-// The screen's rows from the first file on, as one text.
-std::string ScreenText(const dos::MemoryScreen& screen) {
-  std::string text;
-  for (int row = 1; row <= dos::kScreenRows; ++row) text += screen.Row(row) + "\n";
-  return text;
-}
-
-std::string Cp866(const std::string& utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      out += utf8[i];
-      continue;
-    }
-    const unsigned cp = (c & 0x1F) << 6 | (static_cast<unsigned char>(utf8[++i]) & 0x3F);
-    out += static_cast<char>(cp >= 0x440 ? 0xE0 + (cp - 0x440) : 0x80 + (cp - 0x410));
-  }
-  return out;
-}
-
-struct BookRun {
-  dos::MemoryScreen screen;
-  RecordingFiles files;
-  int exit_code = -1;
-};
-
-std::unique_ptr<BookRun> MakeBook(const fs::path& folder, const fs::path& master,
-                                  std::string_view style = "?", std::string_view keep = "y") {
-  auto run = std::make_unique<BookRun>();
-  const std::string folder_name = folder.string(), master_name = master.string();
-  run->exit_code = cyrout::RunBook(run->screen, run->files,
-                                   {.folder = folder_name,
-                                    .master = {.input = master_name, .style = style, .keep = keep},
-                                    .support = kSupport});
-  return run;
 }
 
 bool Inside(const fs::path& path, const fs::path& root) {
