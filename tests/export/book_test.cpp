@@ -190,6 +190,102 @@ const RefusalCase kRefusals[] = {
 INSTANTIATE_TEST_SUITE_P(References, BookRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A refusal is listed once, with the number of its references, and the list stops at a
+// hundred: what a book refuses does not make it grow.
+TEST(BookRefusal, ListedOnceEachWithACountAndCapped) {
+  TempDir dir;
+  WriteBook(dir / "src", {{"master.tex", "\\include{none}\\include{none}\\include{none}\r\n"}});
+  auto run = MakeBook(dir / "book", dir / "src/master.tex");
+  std::string screen = ScreenText(run->screen);
+  EXPECT_NE(screen.find("\n  \\include{none}: " + Cp866("нет такого файла, ссылок: 3") + "\n"),
+            screen.npos)
+      << Hex(screen);
+  EXPECT_EQ(screen.find("none", screen.find("none") + 4), screen.npos) << Hex(screen);
+
+  std::string many;
+  for (int i = 1; i <= 150; ++i) many += "\\input{m" + std::to_string(i) + "}\r\n";
+  WriteBook(dir / "src", {{"master.tex", many}});
+  run = MakeBook(dir / "book", dir / "src/master.tex");
+  screen = ScreenText(run->screen);
+  EXPECT_NE(screen.find("  \\input{m100}: "), screen.npos) << Hex(screen);
+  EXPECT_EQ(screen.find("{m101}"), screen.npos) << Hex(screen);
+  EXPECT_NE(screen.find(Cp866("  и других ссылок: 50") + "\n"), screen.npos) << Hex(screen);
+}
+
+// The names of a book's files as the master and the disk spell them: the name as written
+// is looked up first, then as the other encoding spells it; the file is found and
+// converted, the master names it in DIR, and the screen shows the source's name as text.
+struct LookupCase {
+  const char* name;
+  bool utf8_master;
+  std::string written;  // the name's bytes in the master
+  std::string on_disk;  // the file's name on disk, without .tex
+  std::string shown;    // the name on the screen, UTF-8
+  std::string in_book;  // its name in DIR
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BookNameLookup : public ::testing::TestWithParam<LookupCase> {};
+
+TEST_P(BookNameLookup, FindsTheFileWhateverTheEncodingsThatMeet) {
+  const LookupCase& c = GetParam();
+  TempDir dir;
+  // A line of Russian in the master's own encoding, so that its reading is clear.
+  const std::string russian =
+      c.utf8_master ? "\xD0\xB3\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0" : "\xE3\xEB\xE0\xE2\xE0";
+  WriteBook(dir / "src", {{"master.tex", "\\include{" + c.written + "}\r\n" + russian + "\r\n"},
+                          {c.on_disk + ".tex", "\xE3\xEB\xE0\xE2\xE0\r\n"}});
+  for (bool utf8_output : {false, true}) {
+    auto run = MakeBook(dir / "book", dir / "src/master.tex", "?", "y", utf8_output);
+    EXPECT_EQ(run->exit_code, 0) << Hex(ScreenText(run->screen));
+    const std::string master = ReadFile(dir / "book/master.tex");
+    EXPECT_NE(master.find("\\include{" + c.in_book + "}"), master.npos) << Hex(master);
+    EXPECT_EQ(master.find('\0'), master.npos) << Hex(master);
+    EXPECT_EQ(ReadFile(dir / "book" / (c.in_book + ".tex")),
+              utf8_output ? "\n\xD0\xB3\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0\n"
+                          : "\r\n\xA3\xAB\xA0\xA2\xA0\r\n");
+    const std::string screen = ScreenText(run->screen);
+    const std::string row = Cp866(c.shown).append(".tex -> ");
+    EXPECT_NE(screen.find(row), screen.npos) << Hex(screen);
+  }
+}
+
+// Глава: UTF-8 D0 93 D0 BB D0 B0 D0 B2 D0 B0, CP1251 C3 EB E0 E2 E0; é: UTF-8 C3 A9,
+// Latin-1 E9 (щ in CP1251, UTF-8 D1 89).
+const LookupCase kLookups[] = {
+    {"Utf8MasterUtf8Disk", true, "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0_1",
+     "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0_1", "Глава_1", "chapter-1"},
+    {"Utf8MasterCp1251Disk", true, "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0_1",
+     "\xC3\xEB\xE0\xE2\xE0_1", "Глава_1", "chapter-1"},
+    {"Utf8MasterAccentedLatin", true,
+     "Pr\xC3\xA9"
+     "face",
+     "Pr\xC3\xA9"
+     "face",
+     "Pr?face", "Pr-face"},
+    {"Utf8MasterBothAlphabets", true, "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0_\xC3\xA0",
+     "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0_\xC3\xA0", "Глава_?", "chapter"},
+    {"SwMasterCp1251Disk", false, "\xC3\xEB\xE0\xE2\xE0_1", "\xC3\xEB\xE0\xE2\xE0_1", "Глава_1",
+     "chapter-1"},
+    {"SwMasterUtf8Disk", false, "\xC3\xEB\xE0\xE2\xE0_1",
+     "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0_1", "Глава_1", "chapter-1"},
+    // SW takes a byte past ASCII for Latin-1: a Western name that it saved.
+    {"SwMasterLatin1NameUtf8Disk", false,
+     "Pr\xE9"
+     "face",
+     "Pr\xC3\xA9"
+     "face",
+     "Pr?face", "Pr-face"},
+    // A UTF-8 name pasted into a master in SW's codes.
+    {"SwMasterWithAUtf8Name", false, "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0_1",
+     "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0_1", "Глава_1", "chapter-1"},
+};
+INSTANTIATE_TEST_SUITE_P(Names, BookNameLookup, ::testing::ValuesIn(kLookups),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The folder's rules, as the program keeps them: a run-time error, nothing written.
 TEST(BookProgram, RefusesItsSourcesFolderAndFilesItDidNotWrite) {
   TempDir dir;
