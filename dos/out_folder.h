@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text_file.h"
 
@@ -70,6 +71,11 @@ class OutFolder final : StopHook {
   void AtStop(bool breaking) override;
   // The new file of number slot is done with: gone, or renamed already.
   void Release(int slot, bool remove);
+  // What every platform's form shares (out_folder.cpp): a name's parts, none where it is
+  // no name inside the folder (a "\\" in a part too, which no caller makes and Windows
+  // takes for a separator), and the name of new file number slot.
+  static std::vector<std::string> Parts(std::string_view name);
+  static std::string NewName(int slot);
 
   std::string path_;
   long long handle_ = -1;  // the platform's handle of the folder

@@ -22,24 +22,6 @@ int Fd(long long handle) {
   return static_cast<int>(handle);
 }
 
-// The parts of a name inside the folder; none where the name is not one.
-std::vector<std::string> Parts(std::string_view name) {
-  std::vector<std::string> parts;
-  if (name.empty() || name.find('\0') != name.npos) return {};
-  for (std::size_t start = 0;;) {
-    const std::size_t slash = name.find('/', start);
-    const std::string_view part = name.substr(start, slash - start);
-    if (part.empty() || part == "." || part == "..") return {};
-    parts.emplace_back(part);
-    if (slash == name.npos) return parts;
-    start = slash + 1;
-  }
-}
-
-std::string NewName(int slot) {
-  return std::string(OutFolder::kNewPrefix) + std::to_string(slot + 1);
-}
-
 bool SameNode(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -178,11 +160,6 @@ OutFolder::OutFolder(std::string_view path) : path_(path) {
 OutFolder::~OutFolder() {
   RemoveStopHook(*this);
   ::close(Fd(handle_));
-}
-
-std::string OutFolder::Shown(std::string_view name) const {
-  if (path_.empty() || path_.back() == '/') return path_ + std::string(name);
-  return path_ + "/" + std::string(name);
 }
 
 bool OutFolder::Is(std::string_view path) const {

@@ -24,25 +24,6 @@ int LastError() {
   return static_cast<int>(GetLastError());
 }
 
-// The parts of a name inside the folder; none where the name is not one. A "\\" would be a
-// separator here, and no caller puts one in a part.
-std::vector<std::string> Parts(std::string_view name) {
-  std::vector<std::string> parts;
-  if (name.empty() || name.find_first_of(std::string_view("\0\\", 2)) != name.npos) return {};
-  for (std::size_t start = 0;;) {
-    const std::size_t slash = name.find('/', start);
-    const std::string_view part = name.substr(start, slash - start);
-    if (part.empty() || part == "." || part == "..") return {};
-    parts.emplace_back(part);
-    if (slash == name.npos) return parts;
-    start = slash + 1;
-  }
-}
-
-std::string NewName(int slot) {
-  return std::string(OutFolder::kNewPrefix) + std::to_string(slot + 1);
-}
-
 // The file's volume and index: the same for every name of one file or folder.
 bool Identity(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) {
   return GetFileInformationByHandle(h, &info) != 0;
@@ -151,12 +132,6 @@ OutFolder::OutFolder(std::string_view path) : path_(path) {
 OutFolder::~OutFolder() {
   RemoveStopHook(*this);
   CloseHandle(Handle(handle_));
-}
-
-std::string OutFolder::Shown(std::string_view name) const {
-  if (path_.empty() || path_.back() == '/' || path_.back() == '\\')
-    return path_ + std::string(name);
-  return path_ + "/" + std::string(name);
 }
 
 bool OutFolder::Is(std::string_view path) const {
