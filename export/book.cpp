@@ -135,6 +135,35 @@ struct Found {
   std::vector<std::string> reals;
 };
 
+// What a reference looks for: the base name, the forms tried after it in order (a figure
+// takes every form found, a text its first), and what the reference keeps after the base.
+struct Sought {
+  std::string base, kept_extension;
+  std::vector<std::string_view> forms;
+  bool all_forms = false;
+};
+
+Sought SoughtFor(const FileRef& ref, const std::string& name) {
+  switch (ref.kind) {
+    case FileKind::kText:
+      // TeX tries the name with its default extension first, then as it stands.
+      if (name.ends_with(ref.extension)) return {name, {}, {""}};
+      return {name, {}, {ref.extension, ""}};
+    case FileKind::kBibliography:
+      return {name, {}, {ref.extension}};  // BibTeX adds it to every name
+    case FileKind::kFigure:
+      break;
+  }
+  const std::string_view ext = ExtensionOf(name);
+  for (std::string_view form : kFigureForms)
+    if (!ext.empty() && ext == form) return {name, {}, {""}};
+  // SW's own pictures (.wmf, .bmp) or none named: every form that pdflatex reads.
+  return {name.substr(0, name.size() - ext.size()),
+          std::string(ext),
+          {std::begin(kFigureForms), std::end(kFigureForms)},
+          true};
+}
+
 class Book final : public FileNames {
  public:
   Book(BookFiles& files, const BookParams& params) : files_(files), params_(params) {}
@@ -329,43 +358,14 @@ std::optional<Found> Book::Find(const FileRef& ref, std::string_view written, bo
   const std::string name = Tidy(name_view);
   if (name.empty()) return std::nullopt;
 
-  // The name's forms: the name with each of them is looked for, in order.
-  std::string base = name;
-  std::string kept_extension;  // what the reference keeps after the base
-  std::vector<std::string_view> forms;
-  bool all_forms = false;  // a figure takes every form found, a text its first
-  switch (ref.kind) {
-    case FileKind::kText:
-      // A name that the support files answer is theirs: SW's macro file, the shells.
-      for (std::string_view form : {"", ".tex", ".sty", ".cls"})
-        if (support_names_.count(name + std::string(form))) return std::nullopt;
-      // TeX tries the name with its default extension first, then as it stands.
-      forms = {ref.extension, ""};
-      if (name.ends_with(ref.extension)) forms = {""};
-      break;
-    case FileKind::kBibliography:
-      forms = {ref.extension};  // BibTeX adds it to every name
-      break;
-    case FileKind::kFigure: {
-      const std::string_view ext = ExtensionOf(name);
-      bool readable = false;
-      for (std::string_view form : kFigureForms)
-        readable = readable || (!ext.empty() && ext == form);
-      if (readable) {
-        forms = {""};
-      } else {
-        // SW's own pictures (.wmf, .bmp) or none named: the forms pdflatex reads
-        base = name.substr(0, name.size() - ext.size());
-        kept_extension = ext;
-        forms.assign(std::begin(kFigureForms), std::end(kFigureForms));
-        all_forms = true;
-      }
-      break;
-    }
-  }
-  for (const std::string& spelt : Spellings(base, utf8)) {
-    Found found{spelt, kept_extension, {}, {}};
-    switch (FindSpelt(ref, found, forms, all_forms)) {
+  // A name that the support files answer is theirs: SW's macro file, the shells.
+  if (ref.kind == FileKind::kText)
+    for (std::string_view form : {"", ".tex", ".sty", ".cls"})
+      if (support_names_.count(name + std::string(form))) return std::nullopt;
+  const Sought sought = SoughtFor(ref, name);
+  for (const std::string& spelt : Spellings(sought.base, utf8)) {
+    Found found{spelt, sought.kept_extension, {}, {}};
+    switch (FindSpelt(ref, found, sought.forms, sought.all_forms)) {
       case Look::kFound:
         return found;
       case Look::kRefused:
