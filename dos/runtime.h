@@ -44,6 +44,13 @@ int DosError(int os_error, Op op, const char* name = nullptr);
 
 // The name that begins the lines on standard error.
 void SetProgramName(std::string_view name);
+// A line that every stop writes on standard error after what failed, for what the run
+// leaves unfinished (a book's folder, say), after the program's name; empty for none.
+void SetStopNote(std::string_view note);
+// What ends the program at a stop, in place of the process's exit: a fuzzer that runs the
+// work of many runs in one process turns a stop into a throw of its own, so that the
+// input that led there is kept. The handler must not return; null restores the exit.
+void SetStopExit(void (*exit)(int code));
 // While the output is the standard output, the report goes to standard error instead:
 // it must not become part of the output.
 void ReportOnStandardError(bool on);

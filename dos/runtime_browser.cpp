@@ -3,7 +3,6 @@
 // peer (the files are in memory), so the break handler and the wait slices have nothing to do.
 #include <emscripten.h>
 #include <errno.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -31,15 +30,6 @@ constexpr ErrorRow kErrors[] = {
     {EACCES, 5},   {EPERM, 5},   {EISDIR, 5},       {EROFS, 5},   {EEXIST, 5},   {EBADF, 6},
     {ENOSPC, 101}, {EFBIG, 101}, {ENOMEM, 101},     {ENXIO, 152}, {ENODEV, 152},
 };
-
-bool ParentMissing(const char* name) {
-  std::string dir(name);
-  std::size_t slash = dir.find_last_of('/');
-  if (slash == std::string::npos) return false;
-  dir.resize(slash == 0 ? 1 : slash);
-  struct stat st;
-  return ::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
-}
 
 }  // namespace
 

@@ -36,4 +36,8 @@ int UnknownError(Op op);
 // read fault.
 int FaultError(Op op);
 
+// True when the folder that name lies in is missing or is no folder: a missing file there
+// is "path not found" on DOS. (POSIX and the browser; Windows says so by its own numbers.)
+bool ParentMissing(const char* name);
+
 }  // namespace dos

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
@@ -43,15 +42,6 @@ void Catch(int sig, void (*handler)(int)) {
   sigemptyset(&set);
   sigaddset(&set, sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
-
-bool ParentMissing(const char* name) {
-  std::string dir(name);
-  size_t slash = dir.find_last_of('/');
-  if (slash == std::string::npos) return false;
-  dir.resize(slash == 0 ? 1 : slash);
-  struct stat st;
-  return ::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
 }
 
 }  // namespace

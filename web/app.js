@@ -223,12 +223,19 @@ function showStatus(key, values) {
   $('status-text').textContent = cyrText(key, values);
 }
 
+// A book that was written but left out a file that it names ends with a code of its own:
+// its screen says what, and the book is there.
+const kBookLeftOut = 20;
+function leftOut(result) {
+  return result.book && result.answer.type !== 'crash' && result.answer.code === kBookLeftOut;
+}
+
 // What went wrong, in plain words: the run-time error report that the program wrote
 // ("Runtime error NNN at 0000:XXXX.", the place telling the step) and its exit code.
 function plainWords(result) {
   const a = result.answer;
   if (a.type === 'crash') return cyrText('crash', {message: a.message});
-  if (a.code === 0) return '';
+  if (a.code === 0 || leftOut(result)) return '';
   const report = /Runtime error (\d{3}) at [0-9A-F]{4}:00([0-9A-F]{2})\./.exec(latin1(a.stdout));
   const program = result.program;
   if (!report) return cyrText('errorCode', {program, code: a.code});
@@ -282,7 +289,7 @@ function showResults() {
   }
   for (const r of results) {
     const item = document.createElement('li');
-    const failed = r.answer.type === 'crash' || r.answer.code !== 0;
+    const failed = r.answer.type === 'crash' || (r.answer.code !== 0 && !leftOut(r));
     item.className = failed ? 'failed' : 'ok';
     const name = document.createElement('span');
     name.className = 'name';

@@ -66,6 +66,7 @@ const cyrTexts = {
     refusal_inBook: 'путь ведёт в папку результата',
     refusal_missing: 'такого файла нет среди выбранных',
     refusal_noFigure: 'нет рисунка в формате, который читает pdflatex',
+    refusal_nul: 'в имени стоит байт NUL',
   },
   en: {
     title: 'Russian text out of SW and into it',
@@ -132,6 +133,7 @@ const cyrTexts = {
     refusal_inBook: 'the path leads into the output folder',
     refusal_missing: 'no such file among those chosen',
     refusal_noFigure: 'no picture in a form that pdflatex reads',
+    refusal_nul: 'the name holds a NUL byte',
   },
 };
 
