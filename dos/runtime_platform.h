@@ -37,7 +37,7 @@ int UnknownError(Op op);
 int FaultError(Op op);
 
 // True when the folder that name lies in is missing or is no folder: a missing file there
-// is "path not found" on DOS. (POSIX and the browser; Windows says so by its own numbers.)
+// is "path not found" on DOS, whichever of the two the system reports.
 bool ParentMissing(const char* name);
 
 }  // namespace dos

@@ -111,6 +111,8 @@ VOID CALLBACK OnSliceEnd(PVOID, BOOLEAN) {
   if (cutting && BreakPending() && main_thread) CancelSynchronousIo(main_thread);
 }
 
+}  // namespace
+
 // Where the folder a name is in is missing: "path not found", as DOS says of a file in a
 // missing folder or on a missing drive, whichever of the two the system reports. The
 // separator stays: C:\ stands for the root and Q: for the drive's current folder.
@@ -121,8 +123,6 @@ bool ParentMissing(const char* name) {
   DWORD a = GetFileAttributesW(WideName(path.substr(0, cut + 1)).c_str());
   return a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
-
-}  // namespace
 
 int DosError(int os_error, Op op, const char* name) {
   if (os_error == ERROR_FILE_NOT_FOUND && name && ParentMissing(name)) return 3;
