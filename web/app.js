@@ -269,6 +269,10 @@ function failureOf(item, program) {
   return [[a.line && step !== '10' && step !== '20' ? 'errorPlain' : 'errorNoLine', values], [advice, {}]];
 }
 
+// A book that was written but left out a file that it names ends with a code of its own:
+// its screen says what, and the book is there.
+const kBookLeftOut = 20;
+
 // The kinds of input that only look like something else to the page: a user may know better.
 const kDoubtfulKinds = new Set(['converted', 'dos', 'paper', 'sw']);
 
@@ -300,7 +304,7 @@ function shape({key, c, items}) {
     } else if (item.copy) {
       item.state = 'copied';
       item.outputs = [{path: item.label, bytes: item.copy.bytes}];
-    } else if (a.type === 'crash' || a.code !== 0) {
+    } else if (a.type === 'crash' || (a.code !== 0 && !(item.book && a.code === kBookLeftOut))) {
       [item.headline, item.advice] = failureOf(item, c.program);
       item.state = 'failed';
       item.outputs = [];  // a stop leaves an output without its last, unwritten block: no download

@@ -15,7 +15,8 @@ const kScreenLines = [
 
 // A book's reference that was not followed: "\input{name}: why", after "Не прочитаны:".
 const kRefusedHeading = 'Не прочитаны:';
-const kRefusal = /^(\\[A-Za-z]+)\{(.*)\}: (.*)$/;
+// A reference that stands more than once has its count after the reason.
+const kRefusal = /^(\\[A-Za-z]+)\{(.*)\}: (.*?)(?:, ссылок: (\d+))?$/;
 // The reasons that the book gives, by the page's key for their words.
 const kRefusalReasons = {
   'путь от корня': 'absolute',
@@ -24,6 +25,7 @@ const kRefusalReasons = {
   'в папке книги': 'inBook',
   'нет такого файла': 'missing',
   'нет рисунка, что читает pdflatex': 'noFigure',
+  'в имени байт NUL': 'nul',
 };
 
 function cyrScreenNotes(lines) {
@@ -36,8 +38,8 @@ function cyrScreenNotes(lines) {
     }
     const refusal = refused && kRefusal.exec(line);
     if (refusal) {
-      const [, command, name, why] = refusal;
-      notes.push({key: 'refused', command, name, reason: kRefusalReasons[why] || '', why});
+      const [, command, name, why, count] = refusal;
+      notes.push({key: 'refused', command, name, reason: kRefusalReasons[why] || '', why, count: Number(count || 1)});
       continue;
     }
     for (const rule of kScreenLines) {

@@ -549,10 +549,11 @@ def native_book(folder, way, options):
     name = os.path.basename(folder)
     shutil.copytree(folder, os.path.join(work, 'in', name))
     os.makedirs(os.path.join(work, 'out'))
-    subprocess.run([CYROUT] + options + ['--book', os.path.join(work, 'out', name),
-                                         os.path.join(work, 'in', name, 'master.tex')] + WAYS[way],
-                   cwd=os.path.join(work, 'out'), stdin=subprocess.DEVNULL, capture_output=True,
-                   check=True)
+    # The book leaves out ../outside, which exits with 20.
+    run = subprocess.run([CYROUT] + options + ['--book', os.path.join(work, 'out', name),
+                                               os.path.join(work, 'in', name, 'master.tex')] + WAYS[way],
+                         cwd=os.path.join(work, 'out'), stdin=subprocess.DEVNULL, capture_output=True)
+    check(run.returncode == 20, 'the native book exits with 20 for the file it left out', run.returncode)
     files = {}
     for dirpath, _, names in os.walk(os.path.join(work, 'out')):
         for n in names:
