@@ -27,8 +27,6 @@ const kRefusalReasons = {
   'нет рисунка, что читает pdflatex': 'noFigure',
   'в имени байт NUL': 'nul',
 };
-// A file of the book: "source -> DIR/name" and, for a converted text, its line count.
-const kBookFile = /^(.+) -> (.+?)(?:, строк: (\d+))?$/;
 
 function cyrScreenNotes(lines) {
   const notes = [];
@@ -58,7 +56,10 @@ function cyrScreenNotes(lines) {
 
 // The files that a book's screen lists, by the path where the run wrote them (the part
 // after the given output folder's parent), each with its line count where it was converted.
+// The worker calls it too: what it needs is inside it.
 function cyrBookFiles(lines, outputRoot) {
+  // A file of the book: "source -> DIR/name" and, for a converted text, its line count.
+  const kBookFile = /^(.+) -> (.+?)(?:, строк: (\d+))?$/;
   const files = [];
   for (const line of lines) {
     const m = kBookFile.exec(line);
