@@ -16,8 +16,9 @@
 
 namespace {
 
-constexpr dos::ProgramHelp kHelp{help::kProgram, help::kVersion,   help::kUsage,
-                                 help::kSummary, help::kArguments, help::kOptions};
+constexpr dos::ProgramHelp kHelp{dos::Program::kCyrin, nullptr,       help::kProgram,
+                                 help::kVersion,       help::kUsage,  help::kSummary,
+                                 help::kArguments,     help::kOptions};
 
 class DiskFiles final : public cyrin::FileOpener {
  public:

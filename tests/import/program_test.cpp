@@ -301,6 +301,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 const std::string kUsage = "usage: cyrin [-q] [--from-utf8 | --from-8bit] [-o output] [file]\n";
 
+// A usage: the line that says what is wrong, then the usage line.
+std::string Usage(const std::string& problem) {
+  return "cyrin: " + problem + "\n" + kUsage;
+}
+
 // The options before the file: -o names the output in place of the derived name, "-" is the
 // standard output, -q shows no screen; a usage ends with 64 and touches nothing.
 INSTANTIATE_TEST_SUITE_P(
@@ -328,8 +333,9 @@ INSTANTIATE_TEST_SUITE_P(
              0,
              kLetterSw,
              "in"},
+        // After "--" an option's name is a file's.
         Case{"FileNamedLikeAnOption",
-             {"-q"},
+             {"--", "-q"},
              {{"-q", kLetter}},
              {{"-q", kLetter}, {"-qsw", kLetterSw}}},
         Case{"OutputIsTheInput",
@@ -395,6 +401,43 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              "",
              "cyrin: --from-utf8 and --from-8bit exclude each other\n" + kUsage}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The command line as people type it: options anywhere before "--", and the usages with
+// the command most likely meant.
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Program,
+    testing::Values(
+        Case{"OptionsAfterTheFile",
+             {"abc.txt", "-q", "-o", "x.txt"},
+             {{"abc.txt", kLetter}},
+             {{"abc.txt", kLetter}, {"x.txt", kLetterSw}}},
+        // cyrout's options.
+        Case{"CyroutsOption",
+             {"--utf8", "a.txt"},
+             {{"a.txt", kLetter}},
+             {{"a.txt", kLetter}},
+             64,
+             "",
+             "",
+             Usage("--utf8 is an option of cyrout, not of cyrin; did you mean: cyrin --from-utf8 "
+                   "a.txt")},
+        Case{"CyroutsBook",
+             {"a.txt", "--book", "x"},
+             {{"a.txt", kLetter}},
+             {{"a.txt", kLetter}},
+             64,
+             "",
+             "",
+             Usage("--book is an option of cyrout, not of cyrin")},
+        Case{"CodePageForTheReading",
+             {"--from-cp866", "a.txt"},
+             {{"a.txt", kLetter}},
+             {{"a.txt", kLetter}},
+             64,
+             "",
+             "",
+             Usage("unknown option '--from-cp866'; did you mean: cyrin --from-8bit a.txt")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The letters of examples/ and their copies for SW: a letter, and one with a box-drawn

@@ -350,7 +350,10 @@ run_case no-style cyrout - "$doc" doc.tex
 run_case bare-y cyrout - "$doc; echo old >output.tex" doc.tex y
 run_case bare-word cyrout - "$doc" doc.tex article y
 run_case option-without-value cyrout - "$doc" -o
-run_case file-named-like-an-option cyrout - "$doc; mv doc.tex ./-q" -q '?'
+run_case file-named-like-an-option cyrout - "$doc; mv doc.tex ./-q" -- -q '?'
+run_case options-after-the-file cyrout - "$doc" doc.tex '?' y -q -o p.tex
+run_case unknown-option cyrout - "$doc" doc.tex --utf-8
+run_case file-last cyrout - "$doc" '?' y doc.tex
 
 letter="cp '$in/letter.txt'"
 run_case letters cyrin - "$letter abc.txt" abc.txt
@@ -360,6 +363,7 @@ run_case lone-lf cyrin - "cp '$in/unix.txt' ." unix.txt
 run_case long-line cyrin - "cp '$in/long-line.txt' l.txt" l.txt
 run_case replaces-output cyrin - "printf 'a\r\n' >abc.txt; head -c 500 /dev/zero >abcsw.txt" abc.txt
 run_case further-parameters cyrin - "$letter abc.txt" abc.txt x.txt y
+run_case cyrouts-option cyrin - "$letter abc.txt" --utf8 abc.txt
 run_case upper-case cyrin - "printf 'A\r\n' >PAPER.TEX" PAPER.TEX
 run_case six-characters cyrin - "printf x >abcdefgh.tex" abcdefgh.tex
 run_case directory-part cyrin - "mkdir docs; printf x >docs/letter.txt" docs/letter.txt
