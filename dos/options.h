@@ -61,6 +61,9 @@ Reading InputReading(const Options& options);
 
 // The platform side: true when a file, a directory or a link of that name exists.
 bool NameExists(std::string_view name);
+// True when the two names lead to the same file: by the file where both exist, else by
+// their spelling.
+bool SameFile(std::string_view a, std::string_view b);
 
 // The name of the standard output as -o takes it.
 inline constexpr std::string_view kStandardOutputName = "-";

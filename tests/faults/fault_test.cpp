@@ -277,8 +277,10 @@ TEST_P(Fault, ReadErrorAtTheFirstRead) {
   std::string name = "mem" + fs::path(filter().input).extension().string();
   fs::create_symlink("/proc/self/mem", dir / name);
   // cyrout reads for the preamble of its style first, cyrin asks for the end of the input.
-  ExpectStop(Execute(Here({name, "{article}"})), 161,
-             filter().output == "output.tex" ? kRead : kEndTest);
+  const bool cyrout = filter().output == "output.tex";
+  ExpectStop(Execute(Here(cyrout ? std::vector<std::string>{name, "{article}"}
+                                 : std::vector<std::string>{name})),
+             161, cyrout ? kRead : kEndTest);
   EXPECT_EQ(ReadFile(dir / OutputOf(name)), "");
 }
 

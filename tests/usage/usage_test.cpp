@@ -124,7 +124,7 @@ const Program kPrograms[] = {
     {"cyrout", CYROUT_PATH,
      "usage: cyrout [-q] [--utf8] [--from-utf8 | --from-8bit] [-o output] file [style | '?'] [y]\n",
      "output.tex", false, "\r\nx\r\n"},
-    {"cyrin", CYRIN_PATH, "usage: cyrin [-q] [--from-utf8 | --from-8bit] [-o output] [file]\n",
+    {"cyrin", CYRIN_PATH, "usage: cyrin [-q] [--from-utf8 | --from-8bit] [-o output] [file ...]\n",
      "sw", true, "x\r\n"},
 };
 

@@ -362,7 +362,9 @@ run_case line-ends cyrin - "cp '$in/line-ends.txt' e.txt" e.txt
 run_case lone-lf cyrin - "cp '$in/unix.txt' ." unix.txt
 run_case long-line cyrin - "cp '$in/long-line.txt' l.txt" l.txt
 run_case replaces-output cyrin - "printf 'a\r\n' >abc.txt; head -c 500 /dev/zero >abcsw.txt" abc.txt
-run_case further-parameters cyrin - "$letter abc.txt" abc.txt x.txt y
+run_case two-files cyrin - "$letter abc.txt; $letter x.txt" abc.txt -q x.txt
+run_case two-files-one-copy cyrin - "$letter abcdefgh.txt; $letter abcdefij.txt" abcdefgh.txt abcdefij.txt
+run_case cyrouts-parameters cyrin - "$letter abc.txt" abc.txt '?' y
 run_case cyrouts-option cyrin - "$letter abc.txt" --utf8 abc.txt
 run_case upper-case cyrin - "printf 'A\r\n' >PAPER.TEX" PAPER.TEX
 run_case six-characters cyrin - "printf x >abcdefgh.tex" abcdefgh.tex
