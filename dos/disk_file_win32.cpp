@@ -81,6 +81,10 @@ bool WriteAll(HANDLE h, const Byte* p, std::size_t n) {
 
 DiskFile::~DiskFile() {
   if (owned_ && Valid(handle_)) CloseHandle(Handle(handle_));
+  if (!replaces_.empty()) {
+    RemoveStopHook(*this);
+    DeleteFileA(temporary_.c_str());
+  }
   if (Valid(kept_)) CloseHandle(Handle(kept_));
   if (Valid(replay_)) CloseHandle(Handle(replay_));
 }
@@ -118,6 +122,55 @@ void DiskFile::Create(std::string_view name, const DiskFile* guard) {
   if (h == INVALID_HANDLE_VALUE) FileError(Op::kCreate, name_, static_cast<int>(GetLastError()));
   handle_ = Bits(h);
   owned_ = true;
+}
+
+void DiskFile::Replace(std::string_view name, const DiskFile* guard) {
+  if (name.empty()) return Create(name, guard);
+  const std::string given(name);
+  if (guard && Valid(guard->handle_) && SameFile(Handle(guard->handle_), given))
+    FileError(Op::kCreate, given, 5, kIsInput);
+  // The old file, opened as Create would write it: a read-only one stays as it is.
+  HANDLE old = CreateFileA(given.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD missing = old == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+  const bool there = old != INVALID_HANDLE_VALUE;
+  const bool disk = there && GetFileType(old) == FILE_TYPE_DISK;
+  if (there) CloseHandle(old);
+  if (there && !disk) return Create(name, guard);  // a device, a pipe
+  if (!there && missing != ERROR_FILE_NOT_FOUND)
+    FileError(Op::kCreate, given, static_cast<int>(missing));
+  name_ = name;
+  char full[MAX_PATH + 1];
+  char* file_part = nullptr;
+  DWORD n = GetFullPathNameA(given.c_str(), sizeof full, full, &file_part);
+  if (n == 0 || n > MAX_PATH || !file_part) return Create(name, guard);
+  const std::string folder(full, static_cast<std::size_t>(file_part - full));
+  char temporary[MAX_PATH + 1];
+  HANDLE h = INVALID_HANDLE_VALUE;
+  if (GetTempFileNameA(folder.c_str(), ".cy", 0, temporary))
+    h = CreateFileA(temporary, GENERIC_WRITE, FILE_SHARE_READ, nullptr, TRUNCATE_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD e = GetLastError();
+    DeleteFileA(temporary);
+    // A folder that takes no new file may still hold a file that may be written.
+    if (there && e == ERROR_ACCESS_DENIED) return Create(name, guard);
+    FileError(Op::kCreate, name_, static_cast<int>(e));
+  }
+  handle_ = Bits(h);
+  owned_ = true;
+  replaces_ = full;
+  temporary_ = temporary;
+  AddStopHook(*this);
+}
+
+void DiskFile::AtStop(bool) {
+  // The old file stays as it was: the new one goes.
+  if (replaces_.empty()) return;
+  if (Valid(handle_)) CloseHandle(Handle(handle_));
+  handle_ = Bits(INVALID_HANDLE_VALUE);
+  DeleteFileA(temporary_.c_str());
+  replaces_.clear();
 }
 
 long DiskFile::Read(Byte* buf, std::size_t n) {
@@ -209,9 +262,18 @@ int DiskFile::Rewind() {
 int DiskFile::Close() {
   if (!owned_ || !Valid(handle_)) return 0;
   BOOL ok = CloseHandle(Handle(handle_));
+  DWORD e = ok ? 0 : GetLastError();
   handle_ = Bits(INVALID_HANDLE_VALUE);
   owned_ = false;
-  return ok ? 0 : -static_cast<int>(GetLastError());
+  if (!replaces_.empty()) {
+    if (ok && !MoveFileExA(temporary_.c_str(), replaces_.c_str(), MOVEFILE_REPLACE_EXISTING))
+      ok = FALSE, e = GetLastError();
+    if (!ok) DeleteFileA(temporary_.c_str());
+    RemoveStopHook(*this);
+    replaces_.clear();
+    temporary_.clear();
+  }
+  return ok ? 0 : -static_cast<int>(e);
 }
 
 }  // namespace dos

@@ -61,6 +61,7 @@ void Exporter::Run(const Params& params) {
 
   const bool replace = !keep_options_ && params.style != "?";
   const Look look = LookAhead(params.reading, replace);
+  if (params.output_start) params.output_start->Create();
   scanner_.Configure({form_, keep_options_, look.utf8, params.names});
   ShowReading();
   if (replace) ReplacePreamble(params.style, look.document_line);

@@ -54,13 +54,18 @@ int main(int argc, char** argv) {
   dos::Console& screen = dos::RunScreen(start.options.quiet, to_standard_output);
   cyrout::ShowTitle(screen);
   input.OpenRead(args.Param(1));
-  output.Create(to_standard_output ? std::string_view() : out_name, &input);
   static dos::TextReader in(input);
   static dos::TextWriter out(output);
+  // The output after the look, written beside the old one until the run is complete.
+  struct : cyrout::OutputStart {
+    void Create() override { output.Replace(name, &input); }
+    std::string_view name;
+  } output_start;
+  output_start.name = to_standard_output ? std::string_view() : out_name;
 
   static cyrout::Exporter exporter(screen, in, out);
   exporter.Run({args.Param(1), style, args.Param(3), out_name, start.options.utf8,
-                dos::InputReading(start.options)});
+                dos::InputReading(start.options), nullptr, &output_start});
   in.Close();
   out.Close();
   return 0;

@@ -29,9 +29,10 @@ class DiskFiles final : public cyrin::FileOpener {
     in_.OpenRead(name);
     return reader_;
   }
-  // Refuses a name that leads to the input itself, whatever the spelling or the link.
+  // Refuses a name that leads to the input itself, whatever the spelling or the link, and
+  // writes beside an old output until the run is complete.
   dos::TextWriter& CreateOutput(std::string_view name) override {
-    out_.Create(name == dos::kStandardOutputName ? std::string_view() : name, &in_);
+    out_.Replace(name == dos::kStandardOutputName ? std::string_view() : name, &in_);
     return writer_;
   }
 

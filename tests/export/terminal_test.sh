@@ -87,15 +87,15 @@ check "exit code" "$(screen_rows | grep -o '^rc2=[0-9]*\.')" "rc2=0."
 
 # 3. Ctrl-Break while cyrout waits for the terminal, named by a link (as its standard input
 #    it would only show the usage): "^C" (once: the terminal must not echo it too), exit
-#    code 255, and in output.tex only the complete 128-byte blocks of what had been
-#    written. Each typed line is written when the next one has been read. What is typed
+#    code 255, and in the standard output (into output.tex: a named output would stay as
+#    it was) only the complete 128-byte blocks of what had been written. Each typed line is written when the next one has been read. What is typed
 #    is read as the terminal's UTF-8 locale has it: its Russian letters reach the output
 #    as CP866.
 rm -f output.tex
 type_line clear
 wait_gone 'Строка номер'
 ln -s /dev/tty typed.tex
-type_line "\"\$c\" typed.tex '{article}'; echo \"r\"\"c3=\$?.\""
+type_line "\"\$c\" typed.tex '{article}' -o - >output.tex; echo \"r\"\"c3=\$?.\""
 wait_for 'Строка номер'
 type_line '\begin{document}'
 lines=()

@@ -3,7 +3,8 @@
 # after run, for both filters. The program reads the lines one by one as they come, and the
 # break lands anywhere in its work on them: in a read, in the conversion, in drawing the
 # count before the next read. Every run must end within a bound with "^C" once, exit code
-# 255, and in its output only complete 128-byte blocks of the lines typed. Prints the number
+# 255, and in its output (the standard output, into a file: a named output would stay as it
+# was) only complete 128-byte blocks of the lines typed. Prints the number
 # of runs and the longest time from the Ctrl-C to the shell's next line.
 # A last run of each waits until every line is read before the Ctrl-C: its output must be
 # the complete blocks of all the lines, to the byte.
@@ -54,7 +55,7 @@ longest=0 total=0
 for p in "${programs[@]}"; do
   # r N: one run, then its exit code on a line of its own; "r""c" keeps the command line
   # that the shell echoes from matching.
-  type_line "c='${path[$p]}'; r() { \"\$c\" typed.txt ${style[$p]}; echo \"r\"\"c\$1=\$?\"; }"
+  type_line "c='${path[$p]}'; r() { \"\$c\" typed.txt ${style[$p]} -o - >${output[$p]}; echo \"r\"\"c\$1=\$?\"; }"
   for ((i = 1; i <= runs; i++)); do
     rm -f "${output[$p]}"
     type_line "r $i"
