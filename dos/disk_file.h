@@ -44,8 +44,8 @@ class DiskFile final : public ByteSource, public ByteSink, StopHook {
   long Write(const Byte* buf, std::size_t n) override;
   // Closes the file; a replacing one then takes the old one's place.
   int Close() override;
-  // A file on disk seeks back; a pipe or a terminal is kept meanwhile in a temporary file,
-  // which is read first after Rewind, before the rest of the input.
+  // A file on disk seeks back; a pipe, a terminal or a device cannot, and its reader holds
+  // what it reads meanwhile.
   int Remember(bool on) override;
   int Rewind() override;
   std::optional<bool> TypedAsUtf8() const override;
@@ -55,12 +55,10 @@ class DiskFile final : public ByteSource, public ByteSink, StopHook {
   // The platform's handles: descriptors here, a HANDLE's bits on Windows.
   long long handle_ = -1;
   bool owned_ = false;
-  long long start_ = -1;   // where Remember found a seekable file, or -1
-  long long kept_ = -1;    // the temporary file that takes what is read while remembering
-  long long replay_ = -1;  // the temporary file, read back after Rewind
-  bool pipe_ = false;      // a pipe or a FIFO, which takes a short write whole or not at all
-  bool waits_ = true;      // false for a disk file, where this platform knows one
-  std::string name_;       // as given, for the error lines
+  long long start_ = -1;  // where Remember found a seekable file, or -1
+  bool pipe_ = false;     // a pipe or a FIFO, which takes a short write whole or not at all
+  bool waits_ = true;     // false for a disk file, where this platform knows one
+  std::string name_;      // as given, for the error lines
   // While a replacing file is written: the file it replaces, and where it stands meanwhile
   // (empty while it has no name).
   std::string replaces_, temporary_;

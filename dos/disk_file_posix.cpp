@@ -70,15 +70,6 @@ void DropPartialBlock(int fd) {
     (void)!::ftruncate(fd, at / TextWriter::kBlock * TextWriter::kBlock);
 }
 
-// An unnamed file for scratch data, gone when it is closed.
-int ScratchFile() {
-  const char* dir = std::getenv("TMPDIR");
-  std::string path = std::string(dir && *dir ? dir : "/tmp") + "/cyr-kept-XXXXXX";
-  int fd = ::mkstemp(path.data());
-  if (fd >= 0) ::unlink(path.c_str());
-  return fd;
-}
-
 // The name under which the system shows an open descriptor's file.
 std::string ProcPath(int fd) {
   return "/proc/self/fd/" + std::to_string(fd);
@@ -125,18 +116,6 @@ int NewFileIn(const std::string& folder, std::string& temporary) {
   return -1;
 }
 
-// Writes all n bytes, again after a signal.
-bool WriteAll(int fd, const Byte* p, std::size_t n) {
-  while (n) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
 }  // namespace
 
 DiskFile::~DiskFile() {
@@ -145,8 +124,6 @@ DiskFile::~DiskFile() {
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
   }
   if (owned_ && handle_ >= 0) ::close(Fd(handle_));
-  if (kept_ >= 0) ::close(Fd(kept_));
-  if (replay_ >= 0) ::close(Fd(replay_));
 }
 
 void DiskFile::OpenRead(std::string_view name) {
@@ -251,52 +228,25 @@ void DiskFile::AtStop(bool) {
 }
 
 long DiskFile::Read(Byte* buf, std::size_t n) {
-  ssize_t r = 0;
-  if (replay_ >= 0) {
-    r = ::read(Fd(replay_), buf, n);
-    if (r == 0) {
-      ::close(Fd(replay_));  // all of it read again: the input goes on where it was
-      replay_ = -1;
-    }
-  }
-  if (replay_ < 0) r = ::read(Fd(handle_), buf, n);
-  if (r < 0) return -errno;
-  if (kept_ >= 0 && !WriteAll(Fd(kept_), buf, static_cast<std::size_t>(r))) return -errno;
-  return static_cast<long>(r);
+  ssize_t r = ::read(Fd(handle_), buf, n);
+  return r < 0 ? -errno : static_cast<long>(r);
 }
 
+// A file on disk goes back by seeking; anything else is held by the reader.
 int DiskFile::Remember(bool on) {
-  if (kept_ >= 0) ::close(Fd(kept_));
-  kept_ = start_ = -1;
+  start_ = -1;
   if (!on) return 0;
   struct stat st;
   if (::fstat(Fd(handle_), &st) == 0 && S_ISREG(st.st_mode)) {
     start_ = ::lseek(Fd(handle_), 0, SEEK_CUR);
     if (start_ >= 0) return 0;
   }
-  int fd = ScratchFile();
-  if (fd < 0) return -errno;
-  kept_ = fd;
-  return 0;
+  return kCannotSeek;
 }
 
 int DiskFile::Rewind() {
-  if (start_ >= 0) return ::lseek(Fd(handle_), start_, SEEK_SET) < 0 ? -errno : 0;
-  if (kept_ < 0) return -ESPIPE;
-  // A replay that a second look began before it was done: its rest follows what was kept.
-  if (replay_ >= 0) {
-    Byte rest[4096];
-    ssize_t r;
-    while ((r = ::read(Fd(replay_), rest, sizeof rest)) > 0)
-      if (!WriteAll(Fd(kept_), rest, static_cast<std::size_t>(r))) return -errno;
-    if (r < 0) return -errno;
-    ::close(Fd(replay_));
-    replay_ = -1;
-  }
-  if (::lseek(Fd(kept_), 0, SEEK_SET) < 0) return -errno;
-  replay_ = kept_;
-  kept_ = -1;
-  return 0;
+  if (start_ < 0) return -ESPIPE;
+  return ::lseek(Fd(handle_), start_, SEEK_SET) < 0 ? -errno : 0;
 }
 
 std::optional<bool> DiskFile::TypedAsUtf8() const {

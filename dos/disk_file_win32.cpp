@@ -57,26 +57,6 @@ void DropPartialBlock(HANDLE h) {
 // One call moves at most this much, so that a count always fits a DWORD.
 constexpr std::size_t kMaxTransfer = 1 << 30;
 
-// A file for scratch data in the user's temporary folder, gone when it is closed.
-HANDLE ScratchFile() {
-  char dir[MAX_PATH + 1], path[MAX_PATH + 1];
-  DWORD n = GetTempPathA(sizeof dir, dir);
-  if (n == 0 || n > MAX_PATH || !GetTempFileNameA(dir, "cyr", 0, path)) return INVALID_HANDLE_VALUE;
-  return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-}
-
-bool WriteAll(HANDLE h, const Byte* p, std::size_t n) {
-  while (n) {
-    DWORD put = 0;
-    if (!WriteFile(h, p, static_cast<DWORD>(std::min(n, kMaxTransfer)), &put, nullptr) || !put)
-      return false;
-    p += put;
-    n -= put;
-  }
-  return true;
-}
-
 }  // namespace
 
 DiskFile::~DiskFile() {
@@ -85,8 +65,6 @@ DiskFile::~DiskFile() {
     RemoveStopHook(*this);
     DeleteFileA(temporary_.c_str());
   }
-  if (Valid(kept_)) CloseHandle(Handle(kept_));
-  if (Valid(replay_)) CloseHandle(Handle(replay_));
 }
 
 void DiskFile::OpenRead(std::string_view name) {
@@ -174,26 +152,12 @@ void DiskFile::AtStop(bool) {
 }
 
 long DiskFile::Read(Byte* buf, std::size_t n) {
-  if (Valid(replay_)) {
-    DWORD again = 0;
-    if (!ReadFile(Handle(replay_), buf, static_cast<DWORD>(std::min(n, kMaxTransfer)), &again,
-                  nullptr))
-      return -static_cast<long>(GetLastError());
-    // Read again while a second look remembers: kept for it as well.
-    if (again && Valid(kept_) && !WriteAll(Handle(kept_), buf, again))
-      return -static_cast<long>(GetLastError());
-    if (again) return static_cast<long>(again);
-    CloseHandle(Handle(replay_));  // all of it read again: the input goes on where it was
-    replay_ = -1;
-  }
   DWORD got = 0;
   BOOL ok =
       ReadFile(Handle(handle_), buf, static_cast<DWORD>(std::min(n, kMaxTransfer)), &got, nullptr);
   // Ctrl-Break cuts a wait for the keyboard short (runtime_win32.cpp); a break noticed
   // here ends the run even where the bytes keep coming and nothing is shown.
   if (BreakPending()) return -kInterrupted;
-  if (ok && Valid(kept_) && !WriteAll(Handle(kept_), buf, got))
-    return -static_cast<long>(GetLastError());
   if (ok) return static_cast<long>(got);
   DWORD e = GetLastError();
   if (e == ERROR_BROKEN_PIPE || e == ERROR_HANDLE_EOF) return 0;  // the writer is done
@@ -218,9 +182,9 @@ long DiskFile::Write(const Byte* buf, std::size_t n) {
   return -static_cast<long>(e);
 }
 
+// A file on disk goes back by seeking; anything else is held by the reader.
 int DiskFile::Remember(bool on) {
-  if (Valid(kept_)) CloseHandle(Handle(kept_));
-  kept_ = start_ = -1;
+  start_ = -1;
   if (!on) return 0;
   LARGE_INTEGER at;
   if (GetFileType(Handle(handle_)) == FILE_TYPE_DISK &&
@@ -228,35 +192,16 @@ int DiskFile::Remember(bool on) {
     start_ = at.QuadPart;
     return 0;
   }
-  HANDLE h = ScratchFile();
-  if (h == INVALID_HANDLE_VALUE) return -static_cast<int>(GetLastError());
-  kept_ = Bits(h);
-  return 0;
+  return kCannotSeek;
 }
 
 int DiskFile::Rewind() {
+  if (start_ < 0) return -ERROR_SEEK;
   LARGE_INTEGER to;
-  if (start_ >= 0) {
-    to.QuadPart = start_;
-    return SetFilePointerEx(Handle(handle_), to, nullptr, FILE_BEGIN)
-               ? 0
-               : -static_cast<int>(GetLastError());
-  }
-  if (!Valid(kept_)) return -ERROR_SEEK;
-  // A replay that a second look began before it was done: its rest follows what was kept.
-  if (Valid(replay_)) {
-    Byte rest[4096];
-    DWORD got = 0;
-    while (ReadFile(Handle(replay_), rest, sizeof rest, &got, nullptr) && got)
-      if (!WriteAll(Handle(kept_), rest, got)) return -static_cast<int>(GetLastError());
-    CloseHandle(Handle(replay_));
-    replay_ = -1;
-  }
-  if (!SetFilePointerEx(Handle(kept_), LARGE_INTEGER{}, nullptr, FILE_BEGIN))
-    return -static_cast<int>(GetLastError());
-  replay_ = kept_;
-  kept_ = -1;
-  return 0;
+  to.QuadPart = start_;
+  return SetFilePointerEx(Handle(handle_), to, nullptr, FILE_BEGIN)
+             ? 0
+             : -static_cast<int>(GetLastError());
 }
 
 int DiskFile::Close() {

@@ -104,6 +104,12 @@ void Exporter::ShowReading() {
   screen_.TextColor(dos::kLightGreen);
   screen_.Write(ReadAsUtf8() ? Cp866(u8" UTF-8").View() : Cp866(u8" CP1251").View());
   screen_.TextColor(dos::kLightGrey);
+  // A pipe is held for the look only so far: the reading went by what came before.
+  if (in_.LookCut()) {
+    screen_.Write(Cp866(u8" (по первым "));
+    screen_.WriteNumber(static_cast<long long>(dos::TextReader::kHoldLimit >> 20));
+    screen_.Write(Cp866(u8" Мбайт)"));
+  }
 }
 
 void Exporter::ReadNextLine() {

@@ -446,6 +446,13 @@ INSTANTIATE_TEST_SUITE_P(
                  Kept::kPipeLeftOpen,
                  Stopper::kBreakInLook,
                  255},
+            // A pipe is held in memory: no temporary folder is needed.
+            Kept{"NoTemporaryFolder",
+                 {"-q", "-o", "keep.out"},
+                 Kept::kPipe,
+                 Stopper::kNone,
+                 0,
+                 {"TMPDIR=/nonexistent"}},
             // The run stops after the output is under way.
             Kept{"ReadFaultWhileConverting",
                  {"-q", "--from-8bit", "-o", "keep.out"},
