@@ -39,8 +39,8 @@ declare -A style=([cyrout]="'{article}'" [cyrin]='')
 head_cyrout() { printf '%s\r\n' '\documentstyle{article}' '\begin{document}' ''; }
 head_cyrin() { :; }
 
-# wait_started N: until run N has cleared the screen (the last run's exit code is gone) and
-# shown its line counter.
+# wait_started N: until run N shows its screen (the terminal's alternate one, where the
+# last runs' exit codes are not) and its line counter.
 wait_started() {
   local k s
   for ((k = 0; k < 1000; k++)); do
@@ -83,7 +83,8 @@ for p in "${programs[@]}"; do
     fi
     [ $took -le $longest ] || longest=$took
     check "$p run $i: exit code" "$(screen_rows | grep -o "^rc$i=[0-9]*")" "rc$i=255"
-    check "$p run $i: times ^C is shown" "$(screen_rows | grep -o '\^C' | wc -l)" 1
+    # Below this run's command: the earlier runs' screens stay above it.
+    check "$p run $i: times ^C is shown" "$(screen_rows | sed -n "/^\\$ r $i\$/,\$p" | grep -o '\^C' | wc -l)" 1
     # Whatever was read before the break is converted (ASCII stays as it is); complete
     # blocks of it are on disk, and nothing else.
     { "head_$p"; printf '%s\r\n' "${lines[@]}"; } >written

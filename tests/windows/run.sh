@@ -404,7 +404,8 @@ fi
 # The same runs on a tmux terminal of 80 x 25, once with the Linux program and once with
 # cyrout.exe on Wine's console: the rows, the colours of every column, where the shell goes
 # on, the exit codes and output.tex must be the same. Then Ctrl-Break while each waits
-# for the keyboard.
+# for the keyboard. Wine's console draws in place, as DOS did: the Linux program does so
+# too where the terminal has no alternate screen, as it tells by TERM=linux.
 if ! command -v tmux >/dev/null; then
   skip_part "the console part, tmux not installed (Debian: tmux)"
 else
@@ -453,7 +454,7 @@ else
     local name=$1 keys=$2 side cmd args
     shift 2
     for side in linux windows; do
-      cmd="'$native_cyrout'" args=${*//@TTY@//dev/tty}
+      cmd="TERM=linux '$native_cyrout'" args=${*//@TTY@//dev/tty}
       [ $side = windows ] && cmd="wine '$bin/cyrout.exe'" args=${*//@TTY@/CONIN\$}
       type_line "clear; rm -f output.tex"
       wait_gone 'Строка номер|^rc=' || fail "console $name on $side: the screen is not cleared"
