@@ -108,6 +108,12 @@ StartUp AnswerBeforeRun(const CommandLine& args, const ProgramHelp& help) {
     if (meant) {
       std::string command(help.program);
       for (const std::string& w : parsed.meant_options) command.append(" ").append(ShellWord(w));
+      // A parameter that would read as an option goes after the end of the options.
+      for (const std::string& w : meant_params)
+        if (w.size() > 1 && w[0] == '-') {
+          command.append(" --");
+          break;
+        }
       for (const std::string& w : meant_params) command.append(" ").append(ShellWord(w));
       problem += "; did you mean: " + command;
     }

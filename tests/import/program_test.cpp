@@ -499,6 +499,16 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              Usage("'?' is no file here: cyrin takes files alone (a style, ? and y are cyrout's); "
                    "did you mean: cyrin a.txt")},
+        // The command meant keeps a file's name that begins with a dash after "--".
+        Case{"CyroutsParametersAfterTheEnd",
+             {"--", "-a.txt", "?"},
+             {{"-a.txt", kLetter}},
+             {{"-a.txt", kLetter}},
+             64,
+             "",
+             "",
+             Usage("'?' is no file here: cyrin takes files alone (a style, ? and y are cyrout's); "
+                   "did you mean: cyrin -- -a.txt")},
         Case{"FileNamedLikeTheQuestion",
              {"?"},
              {{"?", kLetter}},
