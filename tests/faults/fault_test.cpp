@@ -405,7 +405,7 @@ TEST_P(KeptOutput, StaysAsItWas) {
     EXPECT_TRUE(run.WaitAsleep(f.program)) << "the program never waited";
     run.Signal(SIGINT);
   } else if (k.stopper == Stopper::kBreakWriting) {
-    for (int i = 0; i < 20000 && run.Written() == 0; ++i) usleep(500);
+    for (int i = 0; i < 20000 && run.Written() < kOutputBuffer; ++i) usleep(500);
     run.Signal(SIGINT);
   }
   Result r = run.Wait(20);

@@ -62,7 +62,7 @@ TEST_P(Break, WhileConverting) {
   c.stdout_path = (dir / "out").string();
   Running run(c);
   // Once output is written the run is under way, with much of the input to go.
-  for (int i = 0; i < 20000 && run.Written() == 0; ++i) usleep(500);
+  for (int i = 0; i < 20000 && run.Written() < kOutputBuffer; ++i) usleep(500);
   run.Signal(SIGINT);
   ExpectBreak(run.Wait());
   ExpectBlocksOf(ReadFile(dir / "out"), CompleteOutput(doc), true);
