@@ -21,6 +21,16 @@ namespace cyrout {
 // whole input shows (UTF-8 where it is well-formed and holds a character outside ASCII).
 using dos::Reading;
 
+// Creates the run's output once the look over the input has read it far enough to convert
+// it, so that a stop before that point leaves an existing output as it was.
+class OutputStart {
+ public:
+  virtual void Create() = 0;
+
+ protected:
+  ~OutputStart() = default;
+};
+
 struct Params {
   std::string_view input;  // parameter 1, shown as typed
   std::string_view style;  // parameter 2: follows "\documentstyle", or "?" for no replacement
@@ -28,7 +38,8 @@ struct Params {
   std::string_view output = "output.tex";  // the output's name, shown as typed
   bool utf8 = false;                       // --utf8: the output in UTF-8 with LF line ends
   Reading reading = Reading::kGuess;
-  FileNames* names = nullptr;  // the names of referred files, kept where null
+  FileNames* names = nullptr;           // the names of referred files, kept where null
+  OutputStart* output_start = nullptr;  // where null, the output is there already
 };
 
 // The line that begins the document: the preamble ends there.

@@ -350,7 +350,10 @@ run_case no-style cyrout - "$doc" doc.tex
 run_case bare-y cyrout - "$doc; echo old >output.tex" doc.tex y
 run_case bare-word cyrout - "$doc" doc.tex article y
 run_case option-without-value cyrout - "$doc" -o
-run_case file-named-like-an-option cyrout - "$doc; mv doc.tex ./-q" -q '?'
+run_case file-named-like-an-option cyrout - "$doc; mv doc.tex ./-q" -- -q '?'
+run_case options-after-the-file cyrout - "$doc" doc.tex '?' y -q -o p.tex
+run_case unknown-option cyrout - "$doc" doc.tex --utf-8
+run_case file-last cyrout - "$doc" '?' y doc.tex
 
 letter="cp '$in/letter.txt'"
 run_case letters cyrin - "$letter abc.txt" abc.txt
@@ -359,7 +362,10 @@ run_case line-ends cyrin - "cp '$in/line-ends.txt' e.txt" e.txt
 run_case lone-lf cyrin - "cp '$in/unix.txt' ." unix.txt
 run_case long-line cyrin - "cp '$in/long-line.txt' l.txt" l.txt
 run_case replaces-output cyrin - "printf 'a\r\n' >abc.txt; head -c 500 /dev/zero >abcsw.txt" abc.txt
-run_case further-parameters cyrin - "$letter abc.txt" abc.txt x.txt y
+run_case two-files cyrin - "$letter abc.txt; $letter x.txt" abc.txt -q x.txt
+run_case two-files-one-copy cyrin - "$letter abcdefgh.txt; $letter abcdefij.txt" abcdefgh.txt abcdefij.txt
+run_case cyrouts-parameters cyrin - "$letter abc.txt" abc.txt '?' y
+run_case cyrouts-option cyrin - "$letter abc.txt" --utf8 abc.txt
 run_case upper-case cyrin - "printf 'A\r\n' >PAPER.TEX" PAPER.TEX
 run_case six-characters cyrin - "printf x >abcdefgh.tex" abcdefgh.tex
 run_case directory-part cyrin - "mkdir docs; printf x >docs/letter.txt" docs/letter.txt
@@ -437,7 +443,8 @@ fi
 # The same runs on a tmux terminal of 80 x 25, once with the Linux program and once with
 # cyrout.exe on Wine's console: the rows, the colours of every column, where the shell goes
 # on, the exit codes and output.tex must be the same. Then Ctrl-Break while each waits
-# for the keyboard.
+# for the keyboard. Wine's console draws in place, as DOS did: the Linux program does so
+# too where the terminal has no alternate screen, as it tells by TERM=linux.
 if ! command -v tmux >/dev/null; then
   skip_part "the console part, tmux not installed (Debian: tmux)"
 else
@@ -497,7 +504,7 @@ else
     local name=$1 keys=$2 side cmd args
     shift 2
     for side in linux windows; do
-      cmd="${console_env:-} '$native_cyrout'" args=${*//@TTY@//dev/tty}
+      cmd="TERM=linux ${console_env:-} '$native_cyrout'" args=${*//@TTY@//dev/tty}
       [ $side = windows ] && cmd="${console_env:-} wine '$bin/cyrout.exe'" args=${*//@TTY@/CONIN\$}
       type_line "clear; rm -f output.tex"
       wait_gone 'Строка номер|^rc=' || fail "console $name on $side: the screen is not cleared"
