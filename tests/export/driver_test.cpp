@@ -40,22 +40,28 @@ const std::string kParagraph = [] {
 
 const RunCase kCases[] = {
     {"PreambleReplaced", kDoc, "[12pt]{article}", "",
-     "\\documentstyle[12pt]{article}\r\n\\begin{document}\r\n\r\n"
+     "\\documentstyle[12pt]{article}\r\n\\def\\cyrlanguage{russian}\\input tcilatex\r\n"
+     "\\begin{document}\r\n\r\n"
      "\x8F\xE0\xA8\xA2\xA5\xE2 \xA0\xE1\xAB\r\n\\end{document}\r\n"},
     {"NoStyleGivesBareDocumentstyle", "\\begin{document}\r\nx\r\n", "", "",
-     "\\documentstyle\r\n\\begin{document}\r\n\r\nx\r\n"},
+     "\\documentstyle\r\n\\def\\cyrlanguage{english}\\input tcilatex\r\n\\begin{document}\r\n\r\n"
+     "x\r\n"},
     {"BeginDocumentWithMoreText", "a\r\n\\begin{document}% here\r\nx\r\n", "{article}", "",
-     "\\documentstyle{article}\r\n\\begin{document}\r\n\r\nx\r\n"},
+     "\\documentstyle{article}\r\n\\def\\cyrlanguage{english}\\input tcilatex\r\n"
+     "\\begin{document}\r\n\r\nx\r\n"},
     // A file without "\begin{document}" (a chapter) is all text: converted whole, no
     // preamble lines, the macro-file line dropped as always.
     {"NoBeginDocumentKeepsText", "a\r\n\\input tcilatex\r\nb\r\n", "{article}", "",
      "\r\na\r\nb\r\n"},
     {"NoBeginDocumentEmptyInput", "", "{article}", "", "\r\n"},
     {"KeepOptions", kDoc, "[12pt]{article}", "y",
-     "\r\n\\documentclass{article}\r\n\\input tcilatex\r\n\\begin{document}\r\n"
+     "\r\n\\documentclass{article}\r\n\\def\\cyrlanguage{russian}\\input tcilatex\r\n"
+     "\\begin{document}\r\n"
      "\x8F\xE0\xA8\xA2\xA5\xE2 \xA0\xE1\xAB\r\n\\end{document}\r\n"},
-    {"QuestionMarkKeepsPreambleDropsMacroLine", kDoc, "?", "",
-     "\r\n\\documentclass{article}\r\n\\begin{document}\r\n"
+    // The dropped macro-file line's place goes to the support line.
+    {"QuestionMarkKeepsPreambleReplacesMacroLine", kDoc, "?", "",
+     "\r\n\\documentclass{article}\r\n\\def\\cyrlanguage{russian}\\input tcilatex\r\n"
+     "\\begin{document}\r\n"
      "\x8F\xE0\xA8\xA2\xA5\xE2 \xA0\xE1\xAB\r\n\\end{document}\r\n"},
     {"UpperCaseYKeepsNothing", "\\input tcilatex\r\n\\textbf{a}\\dint\r\n", "?", "Y",
      "\r\n\\textbf{a}\\int\r\n"},

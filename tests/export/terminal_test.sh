@@ -63,7 +63,7 @@ check "exit code" "$(screen_rows | grep -o '^rc1=[0-9]*\.')" "rc1=0."
 check "row 16, the reading" "$(row 16)" "$(blanks 19)Чтение: CP1251"
 check "first row after the run" "$(screen_rows | grep -n '^rc1=' | cut -d: -f1)" 17
 check "output.tex" "$(iconv -f CP866 -t UTF-8 output.tex | tr -d '\r' | tr '\n' '|')" \
-  '\documentstyle[12pt]{article}|\begin{document}||Пример|\end{document}|'
+  '\documentstyle[12pt]{article}|\def\cyrlanguage{russian}\input tcilatex|\begin{document}||Пример|\end{document}|'
 # DOS colours 7, 11, 13 and 10 are ANSI 37, 96, 95 and 92.
 check_colour 12 20 26 37   # "Фильтр:"
 check_colour 12 27 34 96   # " cyrout "
@@ -110,7 +110,9 @@ wait_for '^rc3=[0-9]+\.'
 check "exit code after Ctrl-Break" "$(screen_rows | grep -o '^rc3=[0-9]*\.')" "rc3=255."
 check "times ^C is shown" "$(screen_rows | grep -o '\^C' | wc -l)" 1
 {
-  printf '\\documentstyle{article}\r\n\\begin{document}\r\n\r\n'
+  # Typed lines are not looked over for their language: the support line names Russian.
+  printf '\\documentstyle{article}\r\n\\def\\cyrlanguage{russian}\\input tcilatex\r\n'
+  printf '\\begin{document}\r\n\r\n'
   printf '%s\r\n' "${lines[@]:0:5}" | iconv -f UTF-8 -t CP866
 } >written
 size=$(stat -c %s written)

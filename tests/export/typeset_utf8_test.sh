@@ -78,8 +78,11 @@ if [ -n "$cyrout" ]; then
     "$cyrout" -q --utf8 -o from-cp1251.tex "$(absolute "$3")" '?' y
     cmp -s kept.tex from-cp1251.tex || fail "the UTF-8 paper converts otherwise than in SW's codes"
   fi
-  grep -q '^\\input tcilatex-utf8$' kept.tex || fail "kept.tex does not load tcilatex-utf8"
-  grep -q '^\\usepackage{cyrutf8}$' replaced.tex || fail "replaced.tex does not load cyrutf8"
+  # The support line, in the macro-file line's place or after the new \documentclass.
+  for file in kept.tex replaced.tex; do
+    grep -q '^\\def\\cyrlanguage{russian}\\input tcilatex-utf8$' $file ||
+      fail "$file does not load tcilatex-utf8 for a Russian paper"
+  done
 else
   cp "$paper" kept.tex
   {
