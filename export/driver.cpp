@@ -72,7 +72,7 @@ void Exporter::Run(const Params& params) {
   screen_.Write(keep_options_ ? Cp866(u8" с сохранением опций").View()
                               : Cp866(u8" с коррекцией опций").View());
   screen_.TextColor(dos::kLightGrey);
-  screen_.Write(Cp866(u8" TCI-LaTex-а:"));
+  screen_.Write(Cp866(u8" SW-LaTeX-а:"));
   screen_.GotoXY(kFilesColumn, kFilesRow);
   screen_.TextColor(dos::kLightGreen);
   screen_.WriteTyped(dos::AsBytes(params.input));

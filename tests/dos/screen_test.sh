@@ -66,7 +66,7 @@ cp letter.txt "статья-$long"
 cyrout_screen() {
   new_screen
   paint 20 12 "Фильтр: cyrout (Тарвел - от 4.3.98)"
-  paint 20 13 "Перевод с коррекцией опций TCI-LaTex-а:"
+  paint 20 13 "Перевод с коррекцией опций SW-LaTeX-а:"
   paint 22 14 "$1 ->  output.tex"
   paint 20 15 "Строка номер"
   paint 20 16 "Чтение: CP1251"

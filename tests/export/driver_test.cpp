@@ -113,7 +113,7 @@ TEST(ExportScreen, RowsColumnsAndColours) {
   EXPECT_EQ(Hex(s.Row(12)),
             Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Фильтр: cyrout (Тарвел - от 4.3.98)"))));
   EXPECT_EQ(Hex(s.Row(13)), Hex(std::string(19, ' ') +
-                                Cp(dos::Cp866(u8"Перевод с коррекцией опций TCI-LaTex-а:"))));
+                                Cp(dos::Cp866(u8"Перевод с коррекцией опций SW-LaTeX-а:"))));
   EXPECT_EQ(s.Row(14), std::string(21, ' ') + "doc.tex ->  output.tex");
   EXPECT_EQ(Hex(s.Row(15)), Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Строка номер")) + "   2"));
   EXPECT_EQ(s.ColorAt(20, 12), dos::kLightGrey);
@@ -145,7 +145,7 @@ TEST(ExportScreen, KeptOptionsAndCountOfEveryLineRead) {
   auto kept = Convert("", "", "y");
   EXPECT_EQ(
       Hex(kept->screen.Row(13)),
-      Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Перевод с сохранением опций TCI-LaTex-а:"))));
+      Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Перевод с сохранением опций SW-LaTeX-а:"))));
   auto dropped = Convert("pre\r\n\\begin{document}\r\n\\input tcilatex\r\nc\r\n", "x", "");
   EXPECT_EQ(dropped->ex.LinesRead(), 2);
   EXPECT_TRUE(dropped->screen.Row(15).ends_with(" 2"));

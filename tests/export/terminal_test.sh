@@ -54,7 +54,7 @@ type_line "\"\$c\" $name '[12pt]{article}'; echo \"r\"\"c1=\$?.\""
 wait_for '^rc1=[0-9]+\.'
 r12=$(row 12) r13=$(row 13) r14=$(row 14) r15=$(row 15)
 check "row 12" "$r12" "$(blanks 19)Фильтр: cyrout (Тарвел - от 4.3.98)"
-check "row 13" "$r13" "$(blanks 19)Перевод с коррекцией опций TCI-LaTex-а:"
+check "row 13" "$r13" "$(blanks 19)Перевод с коррекцией опций SW-LaTeX-а:"
 check "row 14" "$r14" "$(blanks 21)$name ->  output.tex"
 check "row 15" "${r15:0:31}" "$(blanks 19)Строка номер"
 check "the count at row 15, column 35" "${r15:31}" "   2"
@@ -70,7 +70,7 @@ check_colour 12 27 34 96   # " cyrout "
 check_colour 12 35 54 37   # "(Тарвел - от 4.3.98)"
 check_colour 13 20 26 37   # "Перевод"
 check_colour 13 27 45 95   # " с коррекцией опций"
-check_colour 13 46 58 37   # " TCI-LaTex-а:"
+check_colour 13 46 57 37   # " SW-LaTeX-а:"
 check_colour 14 22 46 92   # the file names
 check_colour 15 20 31 37   # "Строка номер"
 check_colour 15 35 35 37   # the count
@@ -81,7 +81,7 @@ check_colour 15 35 35 37   # the count
 type_line "\"\$c\" long.tex '?' y; echo \"r\"\"c2=\$?.\""
 wait_for '^rc2=[0-9]+\.'
 r13=$(row 13) r15=$(row 15)
-check "row 13, options kept" "$r13" "$(blanks 19)Перевод с сохранением опций TCI-LaTex-а:"
+check "row 13, options kept" "$r13" "$(blanks 19)Перевод с сохранением опций SW-LaTeX-а:"
 check "the count of 40000 lines" "${r15:31}" "   40000"
 check "exit code" "$(screen_rows | grep -o '^rc2=[0-9]*\.')" "rc2=0."
 
