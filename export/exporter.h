@@ -64,8 +64,9 @@ class Exporter {
   // The one look ahead over the input, which goes back to its start afterwards: the
   // reading, where it is to be guessed; the line that begins the document: the number of
   // lines up to and including that line, or 0 where there is none or none was looked for
-  // (none is looked for where the preamble stays and what is typed at a terminal is read);
-  // and the language (utf8_reading.cpp).
+  // (none is looked for where the preamble stays and what is typed at a terminal is read,
+  // nor past the text that the language is counted on); and the language
+  // (utf8_reading.cpp).
   struct Look {
     bool utf8 = false;
     long long document_line = 0;

@@ -61,6 +61,7 @@ void LetterCount::Feed(Bytes line) {
   }
   std::size_t i = 0;
   const std::size_t n = line.size();
+  bytes_ += static_cast<long long>(n);
   while (i < n && IsBlank(line[i])) ++i;
   if (i == n) {  // a paragraph's end, which no formula or argument crosses
     math_ = false;

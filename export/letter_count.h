@@ -19,12 +19,16 @@ namespace cyrout {
 // UTF-8, an accented Latin character.
 class LetterCount {
  public:
-  // Enough letters to say what a paper is mostly written in: the count stops wanting
-  // lines there.
+  // Enough letters to say what a paper is mostly written in, or enough of its text where
+  // it holds few (a paper of formulas): the count stops wanting lines there, so that the
+  // look ahead stays short.
   static constexpr long long kEnough = 1 << 13;
+  static constexpr long long kEnoughBytes = 1 << 20;
 
   void Feed(dos::Bytes line);
-  bool Enough() const { return cyrillic_forms_ + latin_ + high_ >= kEnough; }
+  bool Enough() const {
+    return cyrillic_forms_ + latin_ + high_ >= kEnough || bytes_ >= kEnoughBytes;
+  }
 
   // Whether the text holds a Cyrillic letter, and more of them than Latin ones, in the
   // input's reading.
@@ -44,6 +48,7 @@ class LetterCount {
   long long cyrillic_forms_ = 0, latin_ = 0, high_ = 0;
   long long eight_bit_yo_ = 0;                    // CP1251's Ё and ё
   long long utf8_cyrillic_ = 0, utf8_latin_ = 0;  // lead bytes of the two blocks
+  long long bytes_ = 0;                           // of the lines counted
   // Where the walk is, from line to line: the lines before the document's start are
   // counted until it comes, then forgotten.
   bool begun_ = false;

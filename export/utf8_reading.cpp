@@ -171,8 +171,10 @@ std::string_view LatexFormOf(char32_t cp) {
 }  // namespace
 
 // The look that decides the reading counts the lines up to the document's start on the way,
-// and the letters of the text for its language. What is typed at a terminal is not looked
-// over for its letters: the look would wait for the end of the typing.
+// and the letters of the text for its language. Once the count has enough, a start not yet
+// found is taken for none: a preamble is never that long, a chapter may be. What is typed
+// at a terminal is not looked over for its letters: the look would wait for the end of the
+// typing.
 Exporter::Look Exporter::LookAhead(Reading reading, bool find_document) {
   struct DocumentStart final : dos::LineWatch {
     bool wanted, count;
@@ -183,8 +185,8 @@ Exporter::Look Exporter::LookAhead(Reading reading, bool find_document) {
     bool Wants(dos::Bytes line) override {
       ++lines;
       if (found == 0 && line.starts_with(dos::AsBytes(kBeginDocument))) found = lines;
-      if (count) letters.Feed(line);
-      return (found == 0 && (wanted || count)) || (count && !letters.Enough());
+      if (count && !letters.Enough()) letters.Feed(line);
+      return (wanted && found == 0) || (count && !letters.Enough());
     }
   } start(find_document, !in_.TypedAsUtf8().has_value());
   const bool utf8 = dos::ReadsAsUtf8(in_, reading, &start);
