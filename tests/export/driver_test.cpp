@@ -112,8 +112,8 @@ TEST(ExportScreen, RowsColumnsAndColours) {
   EXPECT_EQ(s.clears, 1);
   EXPECT_EQ(Hex(s.Row(12)),
             Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Фильтр: cyrout (Тарвел - от 4.3.98)"))));
-  EXPECT_EQ(Hex(s.Row(13)), Hex(std::string(19, ' ') +
-                                Cp(dos::Cp866(u8"Перевод с коррекцией опций SW-LaTeX-а:"))));
+  EXPECT_EQ(Hex(s.Row(13)),
+            Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Перевод с коррекцией опций SW-LaTeX-а:"))));
   EXPECT_EQ(s.Row(14), std::string(21, ' ') + "doc.tex ->  output.tex");
   EXPECT_EQ(Hex(s.Row(15)), Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Строка номер")) + "   2"));
   EXPECT_EQ(s.ColorAt(20, 12), dos::kLightGrey);
