@@ -2,11 +2,14 @@
 # The language of a converted paper, typeset: an English SW paper with a few Russian words
 # keeps LaTeX's English captions ("Contents", "Figure") and hyphenates its Russian words as
 # Russian, its English ones as English; a Russian paper gets Russian captions («Содержание»,
-# «Рис.»). Each paper is converted with its options kept, into CP866 (typeset by pdflatex)
-# and into UTF-8 (by pdflatex, xelatex and lualatex), and the runs go side by side.
+# «Рис.»); a Russian paper that loads babel itself, after a shell has loaded the support,
+# keeps the language it chose. Each paper is converted with its options kept, into CP866
+# (typeset by pdflatex) and into UTF-8 (by pdflatex, xelatex and lualatex), and the runs
+# go side by side.
 #
-#   typeset_language_test.sh CYROUT TEXDIR ENGLISH.tex RUSSIAN.tex
+#   typeset_language_test.sh CYROUT TEXDIR ENGLISH.tex RUSSIAN.tex OWN-BABEL.tex
 #
+# OWN-BABEL.tex is a Russian paper that loads babel for English.
 # ENGLISH.tex has a narrow table column with a long Russian and a long English word, which
 # TeX can only set broken. Exits 77 (skipped) where TeX Live, its Russian parts or poppler
 # are missing; an engine that is missing, or the CMU fonts, skips that engine's runs.
@@ -14,6 +17,7 @@ set -euo pipefail
 
 . "$(dirname "$0")/../scratch.sh"
 cyrout=$(absolute "$1") texdir=$(absolute "$2") english=$(absolute "$3") russian=$(absolute "$4")
+own_babel=$(absolute "$5")
 . "$(dirname "$0")/../skip.sh"
 
 need_commands pdflatex:texlive-latex-base pdftotext:poppler-utils kpsewhich:texlive-latex-base
@@ -36,7 +40,7 @@ scratch cyrout-language
 
 # Each run in a folder of its own: PAPER-ENCODING-ENGINE.
 runs=()
-for paper in english russian; do
+for paper in english russian own_babel; do
   source=${!paper}
   "$cyrout" -q -o $paper-cp866.tex "$source" '?' y || fail "cyrout $paper ? y exited with $?"
   "$cyrout" -q --utf8 -o $paper-utf8.tex "$source" '?' y ||
@@ -71,7 +75,9 @@ for run in "${runs[@]}"; do
   for error in 'Undefined control sequence' 'LaTeX Error' 'Missing character'; do
     ! grep -aq "$error" paper.log || fail "the log says \"$error\": $(grep -a -m1 "$error" paper.log)"
   done
-  grep -q "^\\\\def\\\\cyrlanguage{$paper}\\\\input" paper.tex || fail "the support line does not name $paper"
+  language=${paper/own_babel/russian}
+  grep -q "^\\\\def\\\\cyrlanguage{$language}\\\\input" paper.tex ||
+    fail "the support line does not name $language"
   pdftotext -enc UTF-8 paper.pdf paper.txt
   pdftotext -raw -enc UTF-8 paper.pdf paper.raw
   if [ $paper = english ]; then
@@ -79,9 +85,12 @@ for run in "${runs[@]}"; do
     foreign=(Содержание Рис.)
     broken '[a-z]' || fail "no English word is hyphenated in the narrow column"
     broken "$cyrillic" || fail "no Russian word is hyphenated in the narrow column"
-  else
+  elif [ $paper = russian ]; then
     words=(Содержание Введение Рис. колебаниях Сидоров Рассмотрим Решение)
     foreign=(Contents Figure)
+  else
+    words=(Contents Введение Figure колебаниях Сидоров Рассмотрим Решение)
+    foreign=(Содержание Рис.)
   fi
   for word in "${words[@]}"; do
     grep -qF "$word" paper.txt || fail "\"$word\" is not in the typeset text"
@@ -91,5 +100,6 @@ for run in "${runs[@]}"; do
   done
 done
 run=""
-echo "PASSED: the language of an English and a Russian paper (${runs[*]})"
+echo "PASSED: the language of an English paper, a Russian one and one with babel of its own" \
+  "(${runs[*]})"
 end_skips
