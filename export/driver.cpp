@@ -91,8 +91,7 @@ void Exporter::Run(const Params& params) {
   const Language& language = look.language;
   russian_ = !language.counted || language.mostly_cyrillic;
   cyrillic_ = !language.counted || language.cyrillic;
-  in_preamble_ = (replace || language.counted) ? look.document_line > 0 : true;
-  support_due_ = in_preamble_;
+  support_due_ = (replace || language.counted) ? look.document_line > 0 : true;
   ShowReading();
   if (replace) ReplacePreamble(params.style, look.document_line);
 
@@ -157,7 +156,6 @@ void Exporter::ReplacePreamble(std::string_view style, long long document_line) 
   out_.EndLine();
   WriteSupportLine();
   WriteLine(dos::AsBytes(kBeginDocument));
-  in_preamble_ = false;
 }
 
 void Exporter::WriteSupportLine() {
@@ -171,7 +169,7 @@ void Exporter::WriteSupportLine() {
 // SW's macro file means nothing to plain LaTeX: the line that loads it goes, and the next
 // line takes its place, whether or not there is one.
 void Exporter::DropMacroFileLine() {
-  if (keep_options_ || (support_due_ && in_preamble_)) return;
+  if (keep_options_ || support_due_) return;
   if (FindMacroFileCommand(in_line_.View())) ReadNextLine();
 }
 
@@ -182,15 +180,15 @@ void Exporter::DropMacroFileLine() {
 // one, the support line alone.
 std::size_t Exporter::LoadSupport(std::size_t scan_from) {
   if (in_line_.HasAt(1, kBeginDocument)) {
-    if (support_due_ && in_preamble_ && cyrillic_) WriteSupportLine();
-    support_due_ = in_preamble_ = false;
+    if (support_due_ && cyrillic_) WriteSupportLine();
+    support_due_ = false;
     return scan_from;
   }
   if (scan_from != 1) return scan_from;
   const MacroFileCommand command = FindMacroFileCommand(in_line_.View());
   if (!command) return scan_from;
-  const bool support = support_due_ && in_preamble_;
-  if (support) support_due_ = false;
+  const bool support = support_due_;
+  support_due_ = false;
   if (support && !keep_options_) {
     AppendLanguage(*out_line_, russian_);
     AppendInput(*out_line_, form_, false);

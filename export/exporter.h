@@ -119,11 +119,10 @@ class Exporter {
   bool keep_options_ = false;
   Form form_ = Form::kCp866;
   bool past_preamble_ = false;  // a line with "\begin{document}" has been read
-  // The support line: still to be written, and what it names. A macro-file line before
-  // the document begins is the preamble's (where there is one, as the look found or, in
-  // what is typed, as may be).
+  // The support line: still to be written in the preamble, which is there until the
+  // document begins (where the look found that it begins or, in what is typed, as may
+  // be), and what it names.
   bool support_due_ = false;
-  bool in_preamble_ = false;
   bool russian_ = true;         // the text is mostly Cyrillic, or was not counted
   bool cyrillic_ = true;        // the text holds Cyrillic letters, or was not counted
   bool at_input_start_ = true;  // no line has been read yet: a BOM may stand first
