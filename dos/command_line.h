@@ -1,5 +1,6 @@
-// Numbered command-line parameters: parameter n is argv[n] as the shell hands it over,
-// and an absent parameter reads as empty text.
+// Numbered command-line parameters: parameter n is argv[n] as the shell hands it over, in
+// UTF-8 (the reading file names are held in, see file_names.h), and an absent parameter
+// reads as empty text.
 #pragma once
 
 #include <string_view>
@@ -24,5 +25,16 @@ class CommandLine {
   int argc_;
   char** argv_;
 };
+
+// The program's own parameters. POSIX hands main its bytes as they are; on Windows main's
+// are in the ANSI code page, which cannot spell every name, so they are taken anew from the
+// wide command line.
+#if defined(_WIN32)
+CommandLine ProgramCommandLine(int argc, char** argv);
+#else
+inline CommandLine ProgramCommandLine(int argc, char** argv) {
+  return CommandLine(argc, argv);
+}
+#endif
 
 }  // namespace dos

@@ -1,11 +1,12 @@
-// Files by name on Windows, through the system's own file calls, whose error codes are
-// the DOS numbers already.
+// Files by name on Windows, through the system's wide file calls: a name is held in UTF-8
+// and reaches the system in UTF-16, so that every name the file system holds can be opened.
 #include <windows.h>
 
 #include <cstdint>
 #include <string>
 
 #include "disk_file.h"
+#include "file_names.h"
 #include "runtime_platform.h"
 
 namespace dos {
@@ -33,7 +34,7 @@ bool SameFile(HANDLE open, HANDLE other) {
 }
 
 bool SameFile(HANDLE open, const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+  HANDLE h = CreateFileW(WideName(path).c_str(), FILE_READ_ATTRIBUTES,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
@@ -57,12 +58,14 @@ void DropPartialBlock(HANDLE h) {
 // One call moves at most this much, so that a count always fits a DWORD.
 constexpr std::size_t kMaxTransfer = 1 << 30;
 
-// A file for scratch data in the user's temporary folder, gone when it is closed.
+// A file for scratch data in the user's temporary folder (whose path holds the user's name,
+// in any letters), gone when it is closed.
 HANDLE ScratchFile() {
-  char dir[MAX_PATH + 1], path[MAX_PATH + 1];
-  DWORD n = GetTempPathA(sizeof dir, dir);
-  if (n == 0 || n > MAX_PATH || !GetTempFileNameA(dir, "cyr", 0, path)) return INVALID_HANDLE_VALUE;
-  return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  wchar_t dir[MAX_PATH + 1], path[MAX_PATH + 1];
+  DWORD n = GetTempPathW(MAX_PATH + 1, dir);
+  if (n == 0 || n > MAX_PATH || !GetTempFileNameW(dir, L"cyr", 0, path))
+    return INVALID_HANDLE_VALUE;
+  return CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
 }
 
@@ -93,7 +96,7 @@ void DiskFile::OpenRead(std::string_view name) {
   name_ = name;
   // Others may go on reading and writing it, as on the other platforms. A directory is
   // refused here with "access denied".
-  HANDLE h = CreateFileA(name_.c_str(), GENERIC_READ,
+  HANDLE h = CreateFileW(WideName(name_).c_str(), GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) FileError(Op::kOpen, name_, static_cast<int>(GetLastError()));
@@ -113,8 +116,8 @@ void DiskFile::Create(std::string_view name, const DiskFile* guard) {
   }
   if (guarded && SameFile(Handle(guard->handle_), name_))
     FileError(Op::kCreate, name_, 5, kIsInput);
-  HANDLE h = CreateFileA(name_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(WideName(name_).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) FileError(Op::kCreate, name_, static_cast<int>(GetLastError()));
   handle_ = Bits(h);
   owned_ = true;

@@ -97,6 +97,10 @@ class TerminalScreen final : public Console, StopHook {
     }
     Flush();
   }
+  void DoWriteUtf8(Bytes utf8) override {
+    if (utf8_) return DoWrite(utf8, false);
+    Console::DoWriteUtf8(utf8);
+  }
   void DoNewLine() override {
     DrawCount();
     col_ = 1, row_ = row_ < kScreenRows ? row_ + 1 : row_;

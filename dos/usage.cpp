@@ -13,7 +13,7 @@ constexpr std::size_t kSummaryWidth = 72;
 constexpr std::size_t kTagIndent = 2, kTextColumn = 14;
 
 void Put(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
+  PutText(stream, text);
 }
 
 std::size_t Letters(std::string_view word) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -55,5 +56,8 @@ std::string WrapText(std::string_view text, std::size_t width, std::size_t inden
 
 // The platform side.
 bool StandardInputIsTerminal();
+// Text, in UTF-8 as names are held, to stdout or stderr: a Windows console shows it in
+// UTF-16, whatever its code page.
+void PutText(std::FILE* stream, std::string_view text);
 
 }  // namespace dos

@@ -2,6 +2,7 @@
 // the names are those of the in-memory file system.
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
 #include "options.h"
@@ -11,6 +12,10 @@ namespace dos {
 
 bool StandardInputIsTerminal() {
   return false;
+}
+
+void PutText(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 bool NameExists(std::string_view name) {

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   dos::InstallBreakHandler();
   dos::SetProgramName(help::kProgram);
   // Before the screen: these answers leave the terminal as it is.
-  const dos::CommandLine command_line(argc, argv);
+  const dos::CommandLine command_line = dos::ProgramCommandLine(argc, argv);
   dos::StartUp start = dos::AnswerBeforeRun(command_line, kHelp);
   if (start.exit_code) return *start.exit_code;
   const dos::CommandLine& args = start.params;
@@ -74,10 +74,15 @@ int main(int argc, char** argv) {
       return dos::UsageError(kHelp, "--book writes its files into its folder: no -o with it");
     dos::Console& screen = dos::RunScreen(start.options.quiet, false);
     static dos::BookFiles files;
-    return cyrout::RunBook(
-        screen, files,
-        {*start.options.book, args.Param(1), style, args.Param(3), start.options.utf8,
-         dos::InputReading(start.options), cyrout::FindSupportFolder(files)});
+    const cyrout::Params master{.input = args.Param(1),
+                                .style = style,
+                                .keep = args.Param(3),
+                                .utf8 = start.options.utf8,
+                                .reading = dos::InputReading(start.options)};
+    return cyrout::RunBook(screen, files,
+                           {.folder = *start.options.book,
+                            .master = master,
+                            .support = cyrout::FindSupportFolder(files)});
   }
   std::string_view out_name = start.options.output.value_or(kDefaultOutput);
   bool to_standard_output = out_name == dos::kStandardOutputName;

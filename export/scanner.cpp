@@ -337,18 +337,47 @@ bool Scanner::ScanFileName(std::uint32_t probe) {
   before_name_ = before_name;
   const std::size_t deleted = ref.name_begin - in_->Length();
   in_->Widen(full - deleted);
-  const dos::Bytes name =
-      in_->View().substr(ref.name_begin - deleted, ref.name_end - ref.name_begin);
-  // A name the run gives anew (a book's, TeX-readable ASCII) goes as it is; the name as it
-  // stands is a verbatim copy, the file's name in the output's form.
-  const dos::Bytes given = settings_.names ? settings_.names->Name(*ref.ref, name) : name;
-  if (given.data() == name.data() && given.size() == name.size()) {
-    AppendVerbatim(ref.name_begin - deleted + 1, name.size(), Shown::kAsCp1251);
-  } else {
-    out_->Append(given);
+  const std::size_t at = ref.name_begin - deleted + 1, size = ref.name_end - ref.name_begin;
+  // The name as it stands is a verbatim copy, the file's name in the output's form; a name
+  // that the run gives anew (a book's) is spelt as the input spells names.
+  if (settings_.names) {
+    const dos::Bytes spelled = SpelledName(at, size);
+    const dos::Bytes given = settings_.names->Name(*ref.ref, spelled, settings_.utf8_input);
+    if (given.data() != spelled.data() || given.size() != spelled.size()) {
+      AppendGivenName(given);
+      pos_ = ref.name_end - deleted + 1;
+      return true;
+    }
   }
+  AppendVerbatim(at, size, Shown::kAsCp1251);
   pos_ = ref.name_end - deleted + 1;
   return true;
+}
+
+// A UTF-8 line was read into SW's codes: its name goes back to the UTF-8 it was, each
+// character that those codes lack from where it was kept aside.
+dos::Bytes Scanner::SpelledName(std::size_t pos, std::size_t n) {
+  const dos::Bytes bytes = in_->Piece(pos, n);
+  if (!settings_.utf8_input) return bytes;
+  spelled_.clear();
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    Byte utf8[4];
+    const dos::Bytes c = bytes[i] == kForeignMark
+                             ? dos::Bytes(utf8, dos::EncodeUtf8(ForeignAt(pos + i), utf8))
+                             : kUtf8OfCp1251[bytes[i]].View();
+    spelled_.append(reinterpret_cast<const char*>(c.data()), c.size());
+  }
+  return dos::AsBytes(spelled_);
+}
+
+// As AppendVerbatim writes a name that stands in the input: SW's bytes become their UTF-8
+// characters in the UTF-8 output, and UTF-8 stays.
+void Scanner::AppendGivenName(dos::Bytes name) {
+  if (settings_.form != Form::kUtf8 || settings_.utf8_input) {
+    out_->Append(name);
+    return;
+  }
+  for (Byte b : name) out_->Append(kUtf8OfCp1251[b].View());
 }
 
 // At a backslash: SW's markup, the name rules, then the end-of-line letters, then the

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   dos::InstallBreakHandler();
   dos::SetProgramName(help::kProgram);
   // Before the screen: these answers leave the terminal as it is.
-  dos::StartUp start = dos::AnswerBeforeRun(dos::CommandLine(argc, argv), kHelp);
+  dos::StartUp start = dos::AnswerBeforeRun(dos::ProgramCommandLine(argc, argv), kHelp);
   if (start.exit_code) return *start.exit_code;
   std::string_view out_name = start.options.output.value_or(std::string_view());
   bool to_standard_output = out_name == dos::kStandardOutputName;
