@@ -1,7 +1,7 @@
 // cyr-bench-input: made-up inputs of any size for the benchmarks, the same bytes for the same
 // kind, size and seed on every machine (the generator is a fixed 64-bit mix, not <random>).
 //
-//   cyr-bench-input sw SIZE [SEED [FORMS]]  a TCI-LaTeX paper as SW saves it
+//   cyr-bench-input sw SIZE [SEED [FORMS]]  a paper in SW's LaTeX as SW saves it
 //   cyr-bench-input cp866 SIZE [SEED]       a CP866 DOS text
 //   cyr-bench-input short SIZE [SEED]       a CP866 text of lines of 1 to 3 bytes
 //   cyr-bench-input paper SIZE [SEED]       a SW paper with the statistics of real ones

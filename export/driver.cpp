@@ -4,6 +4,7 @@
 
 #include "cp866.h"
 #include "exporter.h"
+#include "macro_file.h"
 
 namespace cyrout {
 namespace {
@@ -11,12 +12,35 @@ namespace {
 using dos::Cp866;
 
 constexpr std::string_view kDocumentStyle = "\\documentstyle";
-constexpr std::string_view kMacroFileLine = "\\input tcilatex";
-// In UTF-8 the replaced preamble is today's LaTeX's, with the UTF-8 support; a kept
-// support line names that support's macro file.
+// In UTF-8 the replaced preamble is today's LaTeX's.
 constexpr std::string_view kDocumentClass = "\\documentclass";
-constexpr std::string_view kUtf8Package = "\\usepackage{cyrutf8}";
-constexpr std::string_view kUtf8MacroFileLine = "\\input tcilatex-utf8";
+
+// The support line: the paper's language for the support, then the support's own macro
+// file for the output's encoding, which LaTeX 2.09 papers read as well as LaTeX2e ones:
+//   \def\cyrlanguage{russian}\input tcilatex
+constexpr std::string_view kLanguage = "\\def\\cyrlanguage{", kLanguageEnd = "}";
+constexpr std::string_view kRussian = "russian", kOtherLanguage = "english";
+constexpr std::string_view kInput = "\\input";
+constexpr std::string_view kCp866Support = "tcilatex", kUtf8Support = "tcilatex-utf8";
+constexpr std::size_t kSupportLineSize = 64;
+static_assert(kLanguage.size() + kOtherLanguage.size() + kLanguageEnd.size() + kInput.size() +
+                  kUtf8Support.size() + 3 <=
+              kSupportLineSize);
+
+template <class Text>
+void AppendLanguage(Text& line, bool russian) {
+  line.Append(dos::AsBytes(kLanguage));
+  line.Append(dos::AsBytes(russian ? kRussian : kOtherLanguage));
+  line.Append(dos::AsBytes(kLanguageEnd));
+}
+// "\input" and the support's name, with braces or without.
+template <class Text>
+void AppendInput(Text& line, Form form, bool braced) {
+  line.Append(dos::AsBytes(kInput));
+  line.Append(braced ? '{' : ' ');
+  line.Append(dos::AsBytes(form == Form::kUtf8 ? kUtf8Support : kCp866Support));
+  if (braced) line.Append('}');
+}
 
 // Where the screen texts stand: column and row of the 80 x 25 screen.
 constexpr int kLeft = 20, kTitleRow = 12, kModeRow = 13, kFilesRow = 14, kCountRow = 15,
@@ -48,7 +72,7 @@ void Exporter::Run(const Params& params) {
   screen_.Write(keep_options_ ? Cp866(u8" с сохранением опций").View()
                               : Cp866(u8" с коррекцией опций").View());
   screen_.TextColor(dos::kLightGrey);
-  screen_.Write(Cp866(u8" TCI-LaTex-а:"));
+  screen_.Write(Cp866(u8" SW-LaTeX-а:"));
   screen_.GotoXY(kFilesColumn, kFilesRow);
   screen_.TextColor(dos::kLightGreen);
   screen_.WriteTyped(dos::AsBytes(params.input));
@@ -63,6 +87,12 @@ void Exporter::Run(const Params& params) {
   const Look look = LookAhead(params.reading, replace);
   if (params.output_start) params.output_start->Create();
   scanner_.Configure({form_, keep_options_, look.utf8, params.names});
+  // A text typed at a terminal was not looked over: it may be Russian, and its document
+  // may begin.
+  const Language& language = look.language;
+  russian_ = !language.counted || language.mostly_cyrillic;
+  cyrillic_ = !language.counted || language.cyrillic;
+  support_due_ = (replace || language.counted) ? look.document_line > 0 : true;
   ShowReading();
   if (replace) ReplacePreamble(params.style, look.document_line);
 
@@ -72,7 +102,7 @@ void Exporter::Run(const Params& params) {
     DropMacroFileLine();
     const Settled settled = SettleLine(*pending_, in_line_, *out_line_, scanner_);
     for (std::size_t i = 0; i < settled.lines; ++i) WriteLine(settled.write[i]);
-    ScanLines(NameUtf8Support(settled.scan_from));
+    ScanLines(LoadSupport(settled.scan_from));
     DeclareShellFallbacks();
     std::swap(out_line_, pending_);  // the converted line is the line before of the next pass
   }
@@ -128,30 +158,53 @@ void Exporter::ReplacePreamble(std::string_view style, long long document_line) 
   if (document_line == 0) return;
   for (long long n = 0; n < document_line; ++n) in_.ReadLine(kLineSize);
   at_input_start_ = false;
-  const bool utf8 = form_ == Form::kUtf8;
-  out_.Write(dos::AsBytes(utf8 ? kDocumentClass : kDocumentStyle));
+  out_.Write(dos::AsBytes(form_ == Form::kUtf8 ? kDocumentClass : kDocumentStyle));
   out_.Write(dos::AsBytes(style));  // whole, however long
   out_.EndLine();
-  if (utf8) WriteLine(dos::AsBytes(kUtf8Package));
+  WriteSupportLine();
   WriteLine(dos::AsBytes(kBeginDocument));
 }
 
-// The line that loads SW's macro file means nothing to plain LaTeX; the next line takes its
-// place, whether or not there is one.
-void Exporter::DropMacroFileLine() {
-  if (!keep_options_ && in_line_.HasAt(1, kMacroFileLine)) ReadNextLine();
+void Exporter::WriteSupportLine() {
+  dos::ShortString<kSupportLineSize> line;
+  AppendLanguage(line, russian_);
+  AppendInput(line, form_, false);
+  WriteLine(line);
+  support_due_ = false;
 }
 
-// A support line that the options keep: "\input tcilatex" and what follows it, unless the
-// name goes on ("\input tcilatexold" is some other file).
-std::size_t Exporter::NameUtf8Support(std::size_t scan_from) {
-  if (form_ != Form::kUtf8 || !keep_options_ || scan_from != 1 ||
-      !in_line_.HasAt(1, kMacroFileLine))
+// SW's macro file means nothing to plain LaTeX: the line that loads it goes, and the next
+// line takes its place, whether or not there is one.
+void Exporter::DropMacroFileLine() {
+  if (keep_options_ || support_due_) return;
+  if (FindMacroFileCommand(in_line_.View())) ReadNextLine();
+}
+
+// A paper without a macro-file line of its own gets the support line before its document
+// begins where it holds Russian letters; every macro-file line that stays loads the support
+// of the output's encoding, with its blanks before it, its form and what follows it on the
+// line, and the first one of the preamble is the support line: in the place of a dropped
+// one, the support line alone.
+std::size_t Exporter::LoadSupport(std::size_t scan_from) {
+  if (in_line_.HasAt(1, kBeginDocument)) {
+    if (support_due_ && cyrillic_) WriteSupportLine();
+    support_due_ = false;
     return scan_from;
-  const dos::Byte next = in_line_.At(kMacroFileLine.size() + 1);
-  if (IsAsciiLetter(next) || next == '-') return scan_from;
-  out_line_->Append(dos::AsBytes(kUtf8MacroFileLine));
-  return kMacroFileLine.size() + 1;
+  }
+  if (scan_from != 1) return scan_from;
+  const MacroFileCommand command = FindMacroFileCommand(in_line_.View());
+  if (!command) return scan_from;
+  const bool support = support_due_;
+  support_due_ = false;
+  if (support && !keep_options_) {
+    AppendLanguage(*out_line_, russian_);
+    AppendInput(*out_line_, form_, false);
+    return in_line_.Length() + 1;
+  }
+  out_line_->Append(in_line_.Piece(1, command.begin));
+  if (support) AppendLanguage(*out_line_, russian_);
+  AppendInput(*out_line_, form_, command.braced);
+  return command.end + 1;
 }
 
 // Walks the control words of line: a backslash after an even run of backslashes, then ASCII

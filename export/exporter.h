@@ -67,21 +67,35 @@ class Exporter {
 
  private:
   void ReadNextLine();
+  // What the look found of the paper's language: whether it counted the letters, and
+  // whether the text holds Cyrillic letters, and mostly such.
+  struct Language {
+    bool counted = false, cyrillic = false, mostly_cyrillic = false;
+  };
   // The one look ahead over the input, which goes back to its start afterwards: the
-  // reading, where it is to be guessed, and the line that begins the document, where the
-  // preamble is to be replaced: the number of lines up to and including that line, or 0
-  // where there is none or none was looked for (utf8_reading.cpp).
+  // reading, where it is to be guessed; the line that begins the document: the number of
+  // lines up to and including that line, or 0 where there is none or none was looked for
+  // (none is looked for where the preamble stays and what is typed at a terminal is read,
+  // nor past the text that the language is counted on); and the language
+  // (utf8_reading.cpp).
   struct Look {
     bool utf8 = false;
     long long document_line = 0;
+    Language language;
   };
   Look LookAhead(Reading reading, bool find_document);
   void ReplacePreamble(std::string_view style, long long document_line);
   void ShowReading();
+  // The support line: the one line that loads the support of the output's encoding and
+  // names the paper's language for it, written once, before the document begins.
+  void WriteSupportLine();
+  // SW's macro-file line is dropped where the options are corrected, but for the first one
+  // of the preamble, which gives its place to the support line.
   void DropMacroFileLine();
-  // The kept support line "\input tcilatex" names the UTF-8 support in the UTF-8 form:
-  // gives where the scan goes on.
-  std::size_t NameUtf8Support(std::size_t scan_from);
+  // Before the scan of the line just read: the support line where the document begins and
+  // none has been written; a macro-file line that stays loads the output's support, the
+  // first one of the preamble as the support line. Gives where the scan goes on.
+  std::size_t LoadSupport(std::size_t scan_from);
   // The scan of the line just read, and of the lines that a bold argument takes with it.
   void ScanLines(std::size_t scan_from);
   // In a kept preamble, a line before each line that names an SW shell: where TeX finds no
@@ -116,6 +130,12 @@ class Exporter {
   bool keep_options_ = false;
   Form form_ = Form::kCp866;
   bool past_preamble_ = false;  // a line with "\begin{document}" has been read
+  // The support line: still to be written in the preamble, which is there until the
+  // document begins (where the look found that it begins or, in what is typed, as may
+  // be), and what it names.
+  bool support_due_ = false;
+  bool russian_ = true;         // the text is mostly Cyrillic, or was not counted
+  bool cyrillic_ = true;        // the text holds Cyrillic letters, or was not counted
   bool at_input_start_ = true;  // no line has been read yet: a BOM may stand first
 };
 

@@ -1,4 +1,4 @@
-// The scan: one input line of SW's TCI-LaTeX into DOS LaTeX in CP866, or into LaTeX in
+// The scan: one input line of SW's LaTeX into DOS LaTeX in CP866, or into LaTeX in
 // UTF-8. It reads the line it is given and appends to the line it is given; what the
 // driver must do next (a bold argument that goes on over the line's end) is what it gives.
 #pragma once

@@ -6,6 +6,7 @@
 #include "code_pages.h"
 #include "exporter.h"
 #include "input_reading.h"
+#include "letter_count.h"
 #include "scanner.h"
 #include "utf8.h"
 
@@ -169,21 +170,30 @@ std::string_view LatexFormOf(char32_t cp) {
 
 }  // namespace
 
-// The look that decides the reading counts the lines up to the document's start on the way.
+// The look that decides the reading counts the lines up to the document's start on the way,
+// and the letters of the text for its language. Once the count has enough, a start not yet
+// found is taken for none: a preamble is never that long, a chapter may be. What is typed
+// at a terminal is not looked over for its letters: the look would wait for the end of the
+// typing.
 Exporter::Look Exporter::LookAhead(Reading reading, bool find_document) {
   struct DocumentStart final : dos::LineWatch {
-    bool wanted;
+    bool wanted, count;
     long long lines = 0, found = 0;  // found: the number of the line, 0 before it is found
-    explicit DocumentStart(bool find) : wanted(find) {}
-    bool Active() const override { return wanted; }
+    LetterCount letters;
+    DocumentStart(bool find, bool count_letters) : wanted(find), count(count_letters) {}
+    bool Active() const override { return wanted || count; }
     bool Wants(dos::Bytes line) override {
       ++lines;
-      if (wanted && found == 0 && line.starts_with(dos::AsBytes(kBeginDocument))) found = lines;
-      return wanted && found == 0;
+      if (found == 0 && line.starts_with(dos::AsBytes(kBeginDocument))) found = lines;
+      if (count && !letters.Enough()) letters.Feed(line);
+      return (wanted && found == 0) || (count && !letters.Enough());
     }
-  } start(find_document);
+  } start(find_document, !in_.TypedAsUtf8().has_value());
   const bool utf8 = dos::ReadsAsUtf8(in_, reading, &start);
-  return {utf8, start.found};
+  const Language language = start.count ? Language{true, start.letters.AnyCyrillic(utf8),
+                                                   start.letters.MostlyCyrillic(utf8)}
+                                        : Language{};
+  return {utf8, start.found, language};
 }
 
 void Scanner::ReadAsUtf8(InputLine& line, bool input_start) {

@@ -93,13 +93,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   const auto fallbacks =
       static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), is_fallback));
-  Check(lines.size() - fallbacks <= 2 * static_cast<std::size_t>(run->ex.LinesRead()) + 3,
+  // The support line is written once at most, in the preamble.
+  auto is_support = [](std::string_view line) {
+    return line.starts_with("\\def\\cyrlanguage{") && line.find("}\\input tcilatex") != line.npos;
+  };
+  if (input.find("cyrlanguage") == std::string_view::npos)
+    Check(std::count_if(lines.begin(), lines.end(), is_support) <= 1, "one support line at most");
+  Check(lines.size() - fallbacks <= 2 * static_cast<std::size_t>(run->ex.LinesRead()) + 4,
         "each line read writes at most two lines, after the preamble and the empty line");
   if (replaced) {
-    Check(lines.size() >= 3, "the preamble lines and the empty line");
+    Check(lines.size() >= 4, "the preamble lines and the empty line");
     std::string first = "\\documentstyle" + style;
     Check(lines[0] == first, "\\documentstyle and parameter 2 come first");
-    Check(lines[1] == "\\begin{document}", "then \\begin{document}");
+    Check(is_support(lines[1]), "then the support line");
+    Check(lines[2] == "\\begin{document}", "then \\begin{document}");
   } else {
     Check(!lines.empty() && lines[0].empty(), "the empty line comes first");
   }

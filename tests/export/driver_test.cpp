@@ -43,22 +43,28 @@ const std::string kParagraph = [] {
 
 const RunCase kCases[] = {
     {"PreambleReplaced", kDoc, "[12pt]{article}", "",
-     "\\documentstyle[12pt]{article}\r\n\\begin{document}\r\n\r\n"
+     "\\documentstyle[12pt]{article}\r\n\\def\\cyrlanguage{russian}\\input tcilatex\r\n"
+     "\\begin{document}\r\n\r\n"
      "\x8F\xE0\xA8\xA2\xA5\xE2 \xA0\xE1\xAB\r\n\\end{document}\r\n"},
     {"NoStyleGivesBareDocumentstyle", "\\begin{document}\r\nx\r\n", "", "",
-     "\\documentstyle\r\n\\begin{document}\r\n\r\nx\r\n"},
+     "\\documentstyle\r\n\\def\\cyrlanguage{english}\\input tcilatex\r\n\\begin{document}\r\n\r\n"
+     "x\r\n"},
     {"BeginDocumentWithMoreText", "a\r\n\\begin{document}% here\r\nx\r\n", "{article}", "",
-     "\\documentstyle{article}\r\n\\begin{document}\r\n\r\nx\r\n"},
+     "\\documentstyle{article}\r\n\\def\\cyrlanguage{english}\\input tcilatex\r\n"
+     "\\begin{document}\r\n\r\nx\r\n"},
     // A file without "\begin{document}" (a chapter) is all text: converted whole, no
     // preamble lines, the macro-file line dropped as always.
     {"NoBeginDocumentKeepsText", "a\r\n\\input tcilatex\r\nb\r\n", "{article}", "",
      "\r\na\r\nb\r\n"},
     {"NoBeginDocumentEmptyInput", "", "{article}", "", "\r\n"},
     {"KeepOptions", kDoc, "[12pt]{article}", "y",
-     "\r\n\\documentclass{article}\r\n\\input tcilatex\r\n\\begin{document}\r\n"
+     "\r\n\\documentclass{article}\r\n\\def\\cyrlanguage{russian}\\input tcilatex\r\n"
+     "\\begin{document}\r\n"
      "\x8F\xE0\xA8\xA2\xA5\xE2 \xA0\xE1\xAB\r\n\\end{document}\r\n"},
-    {"QuestionMarkKeepsPreambleDropsMacroLine", kDoc, "?", "",
-     "\r\n\\documentclass{article}\r\n\\begin{document}\r\n"
+    // The dropped macro-file line's place goes to the support line.
+    {"QuestionMarkKeepsPreambleReplacesMacroLine", kDoc, "?", "",
+     "\r\n\\documentclass{article}\r\n\\def\\cyrlanguage{russian}\\input tcilatex\r\n"
+     "\\begin{document}\r\n"
      "\x8F\xE0\xA8\xA2\xA5\xE2 \xA0\xE1\xAB\r\n\\end{document}\r\n"},
     {"UpperCaseYKeepsNothing", "\\input tcilatex\r\n\\textbf{a}\\dint\r\n", "?", "Y",
      "\r\n\\textbf{a}\\int\r\n"},
@@ -109,8 +115,8 @@ TEST(ExportScreen, RowsColumnsAndColours) {
   EXPECT_EQ(s.clears, 1);
   EXPECT_EQ(Hex(s.Row(12)),
             Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Фильтр: cyrout (Тарвел - от 4.3.98)"))));
-  EXPECT_EQ(Hex(s.Row(13)), Hex(std::string(19, ' ') +
-                                Cp(dos::Cp866(u8"Перевод с коррекцией опций TCI-LaTex-а:"))));
+  EXPECT_EQ(Hex(s.Row(13)),
+            Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Перевод с коррекцией опций SW-LaTeX-а:"))));
   EXPECT_EQ(s.Row(14), std::string(21, ' ') + "doc.tex ->  output.tex");
   EXPECT_EQ(Hex(s.Row(15)), Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Строка номер")) + "   2"));
   EXPECT_EQ(s.ColorAt(20, 12), dos::kLightGrey);
@@ -142,7 +148,7 @@ TEST(ExportScreen, KeptOptionsAndCountOfEveryLineRead) {
   auto kept = Convert("", "", "y");
   EXPECT_EQ(
       Hex(kept->screen.Row(13)),
-      Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Перевод с сохранением опций TCI-LaTex-а:"))));
+      Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Перевод с сохранением опций SW-LaTeX-а:"))));
   auto dropped = Convert("pre\r\n\\begin{document}\r\n\\input tcilatex\r\nc\r\n", "x", "");
   EXPECT_EQ(dropped->ex.LinesRead(), 2);
   EXPECT_TRUE(dropped->screen.Row(15).ends_with(" 2"));

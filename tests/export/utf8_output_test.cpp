@@ -91,17 +91,20 @@ const std::string kDoc =
 
 const DocCase kDocs[] = {
     {"ReplacedPreambleIsTodaysLatex", kDoc, "[12pt]{article}", "",
-     "\\documentclass[12pt]{article}\n\\usepackage{cyrutf8}\n\\begin{document}\n\n"
+     "\\documentclass[12pt]{article}\n\\def\\cyrlanguage{russian}\\input tcilatex-utf8\n"
+     "\\begin{document}\n\n"
      "Привет\n\\end{document}\n"},
     {"KeptSupportLineLoadsTheUtf8Support", kDoc, "?", "y",
-     "\n\\documentclass{article}\n\\input tcilatex-utf8\n\\begin{document}\n"
+     "\n\\documentclass{article}\n\\def\\cyrlanguage{russian}\\input tcilatex-utf8\n"
+     "\\begin{document}\n"
      "Привет\n\\end{document}\n"},
     {"KeptSupportLineWithExtension", "\\input tcilatex.tex %x\r\n", "?", "y",
-     "\n\\input tcilatex-utf8.tex %x\n"},
+     "\n\\input tcilatex-utf8 %x\n"},
     {"OtherFileKeepsItsName", "\\input tcilatexold\r\n\\input tcilatex-utf8\r\n", "?", "y",
      "\n\\input tcilatexold\n\\input tcilatex-utf8\n"},
-    {"SupportLineDroppedWithoutY", kDoc, "?", "",
-     "\n\\documentclass{article}\n\\begin{document}\nПривет\n\\end{document}\n"},
+    {"SupportLineInTheDroppedLinesPlace", kDoc, "?", "",
+     "\n\\documentclass{article}\n\\def\\cyrlanguage{russian}\\input tcilatex-utf8\n"
+     "\\begin{document}\nПривет\n\\end{document}\n"},
     // A file's name is no text: its SW bytes are the name the file has on the user's disk,
     // its CP1251 characters, whatever the rules would make of them as text.
     {"FileNameIsItsCp1251Name", "\\input{\xE3\xEB\xE0\xE2\xE0\xB9} \xE3\r\n", "?", "",
