@@ -6,6 +6,7 @@
 #include "code_pages.h"
 #include "exporter.h"
 #include "input_reading.h"
+#include "letters.h"
 #include "scanner.h"
 #include "utf8.h"
 
@@ -18,9 +19,9 @@ constexpr char32_t kReplacement = 0xFFFD;  // a byte that begins no UTF-8 charac
 constexpr Byte kBom[] = {0xEF, 0xBB, 0xBF};
 
 // The LaTeX forms of characters that neither SW's codes nor CP866 have, for the CP866
-// output: accented Latin letters and common signs, by code point. A form that ends in a
-// control word closes it with "{}", as the punctuation forms do. Any other character
-// becomes the stand-in "?".
+// output: accented Latin letters, Ґ, whose code SW takes for Ю, and common signs, by code
+// point. A form that ends in a control word closes it with "{}", as the punctuation forms
+// do. Any other character becomes the stand-in "?".
 struct LatexForm {
   char32_t cp;
   std::string_view form;
@@ -131,6 +132,7 @@ constexpr LatexForm kLatexForms[] = {
     {0x017C, "\\.z"},
     {0x017D, "\\v{Z}"},
     {0x017E, "\\v{z}"},
+    {0x0490, "\\CYRGUP{}"},
     {0x2032, "\\ensuremath{'}"},
     {0x2190, "\\textleftarrow{}"},
     {0x2192, "\\textrightarrow{}"},
@@ -142,13 +144,15 @@ constexpr LatexForm kLatexForms[] = {
     {0x2265, "\\ensuremath{\\geq}"},
 };
 
-// In code point order, for the search; none of SW's codes nor of CP866 (those are written
-// as their byte); each form at most kLongestForeign bytes, a control word closed.
+// In code point order, for the search; none that SW's codes have (those go through the
+// scan as their code) nor any of CP866 (written as its byte); each form at most
+// kLongestForeign bytes, a control word closed.
 constexpr bool LatexFormsAreSound() {
   for (std::size_t i = 0; i < std::size(kLatexForms); ++i) {
     const LatexForm& f = kLatexForms[i];
     if (i && f.cp <= kLatexForms[i - 1].cp) return false;
-    if (dos::UnicodeToCp1251(f.cp) >= 0 || dos::UnicodeToCp866(f.cp) >= 0) return false;
+    const int sw = dos::UnicodeToCp1251(f.cp);
+    if ((sw >= 0 && !dos::IsSubstituteCode(sw)) || dos::UnicodeToCp866(f.cp) >= 0) return false;
     if (f.form.size() > kLongestForeign || f.form[0] != '\\') return false;
     // A form that ends in letters after a backslash is a control word unless it is an
     // accent over a letter (\'e): two characters after the backslash, the first no letter.
@@ -194,6 +198,8 @@ void Scanner::ReadAsUtf8(InputLine& line, bool input_start) {
   if (input_start && dos::Bytes(p, len).starts_with(dos::Bytes(kBom, 3))) in = 3;
   while (in < len) {
     const Byte b = p[in];
+    // ASCII is SW's ASCII, 0x7F too: SW's files carry ю as that byte, and a paper saved in
+    // UTF-8 keeps it, as it keeps the forms "?`" and "!`".
     if (b < 0x80 && b != kForeignMark) {
       p[out++] = b;
       ++in;
@@ -201,8 +207,10 @@ void Scanner::ReadAsUtf8(InputLine& line, bool input_start) {
     }
     dos::Utf8Char c = dos::DecodeUtf8(p + in, len - in);
     if (c.size == 0) c = {kReplacement, 1};
+    // A letter whose CP1251 code SW takes for a substitute letter (Ў has Ч's) is no such
+    // letter: it is kept aside as one that SW's codes lack.
     const int sw = c.cp == kForeignMark ? -1 : dos::UnicodeToCp1251(c.cp);
-    if (sw >= 0) {
+    if (sw >= 0 && !dos::IsSubstituteCode(sw)) {
       p[out++] = static_cast<Byte>(sw);
     } else {
       p[out++] = kForeignMark;

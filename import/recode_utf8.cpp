@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "code_pages.h"
+#include "letters.h"
 #include "recode_line.h"
 #include "utf8.h"
 
@@ -22,17 +23,8 @@ constexpr std::array<Byte, 256> kByteValues = [] {
   return t;
 }();
 
-// SW takes these CP1251 codes for the four substitute letters, never for the character
-// that CP1251 has there.
-constexpr Byte kSubstituteCodes[] = {0xA1, 0xA5, 0xBF, 0x7F};
-
-constexpr bool IsSubstituteCode(int code) {
-  for (Byte s : kSubstituteCodes)
-    if (code == s) return true;
-  return false;
-}
-
 constexpr Byte kStandIn = '?';
+constexpr Byte kDel = 0x7F;  // ASCII, which SW takes for ю: a stand-in (SwCharOf)
 constexpr SwChar kStandInChar{Bytes(&kStandIn, 1), true};
 // Dropped where it begins the text: it only tells the encoding.
 constexpr char32_t kByteOrderMark = 0xFEFF;
@@ -62,13 +54,15 @@ static_assert(kCyrillicCp866[0x410 - kCyrillic] == 0x80 &&
 }  // namespace
 
 SwChar SwCharOf(char32_t cp) {
+  // DEL is ASCII, but SW takes its code for ю.
+  if (cp < 0x80 && dos::IsSubstituteCode(static_cast<int>(cp))) return kStandInChar;
   if (cp < 0x80) return {Bytes(&kByteValues[cp], 1)};
   if (cp >= kCyrillic && cp < kCyrillicEnd && kCyrillicCp866[cp - kCyrillic])
     return {SwForm(kCyrillicCp866[cp - kCyrillic])};
   if (int b = dos::UnicodeToCp866(cp); b >= 0) return {SwForm(static_cast<Byte>(b))};
   // The Russian letters are all in CP866: what CP1251 adds is signs and the letters of
   // the other Cyrillic languages.
-  if (int c = dos::UnicodeToCp1251(cp); c >= 0 && !IsSubstituteCode(c))
+  if (int c = dos::UnicodeToCp1251(cp); c >= 0 && !dos::IsSubstituteCode(c))
     return {Bytes(&kByteValues[c], 1)};
   return kStandInChar;
 }
@@ -98,7 +92,7 @@ std::size_t Utf8Recoder::Recode(const Byte* p, std::size_t n, bool cut, Byte* ou
   }
   if (i < n && p[i] < 0x80) at_start_ = false;
   while (i < n) {
-    if (p[i] < 0x80) {  // the common case, without decoding
+    if (p[i] < 0x80 && p[i] != kDel) {  // the common case, without decoding
       out[k++] = p[i++];
       continue;
     }

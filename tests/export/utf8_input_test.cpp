@@ -113,6 +113,8 @@ const CharCase kChars[] = {
     {"PunctuationAsTheRawByte", "«—№»", "\\guillemotleft{}\\textemdash{}\xFC\\guillemotright{}",
      "«—№»"},
     {"BoxSigns", "╔═╗│", "\xC9\xCD\xBB\xB3", "╔═╗│"},
+    // Ў ї Ґ have the CP1251 codes of SW's substitute letters Ч ч Ю: they are none of them.
+    {"SubstituteCodesAreNoLetters", "Ўї Ґ", "\xF6\xF5 \\CYRGUP{}", "Ўї Ґ"},
     {"AccentedLatin", "é à ç ł Ő", "\\'e \\`a \\c{c} \\l{} \\H{O}", "é à ç ł Ő"},
     {"Signs", "×≤½", "\\texttimes{}\\ensuremath{\\leq}\\textonehalf{}", "×≤½"},
     {"OtherScripts", "α中", "??", "α中", 2},

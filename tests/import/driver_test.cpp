@@ -468,9 +468,10 @@ TEST(ImportCharacters, EachClassInEachReading) {
       {"CP1251 punctuation", "\xE2\x80\x94\xC2\xAB\xC2\xBB\xE2\x80\x9E\xE2\x82\xAC\xC2\xA7", "",
        "\x97\xAB\xBB\x84\x88\xA7"},  // — « » „ € §
       {"CP1251 letters of other languages", "\xD1\x96\xD0\x89\xD1\x9F", "", "\xB3\x8A\x9F"},
-      // Ґ has CP1251 0xA5, under which SW takes Ю; é, 中 and 😀 SW lacks.
-      {"stand-ins", "\xD2\x90\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", "", "????", 4},
-      {"ASCII and controls", "a\t\\{}%~\x7F", "a\t\\{}%~\x7F", "a\t\\{}%~\x7F"},
+      // Ґ has CP1251 0xA5, under which SW takes Ю, and DEL 0x7F, under which it takes ю (in
+      // a CP866 text 0x7F passes, as it always has); é, 中 and 😀 SW lacks.
+      {"stand-ins", "\xD2\x90\x7F\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", "", "?????", 5},
+      {"ASCII and controls", "a\t\\{}%~\x01", "a\t\\{}%~\x01", "a\t\\{}%~\x01"},
   };
   for (const CharacterCase& c : kCases) {
     auto utf8 = RunOn("\xC2\xB7" + c.utf8 + "\r\n");  // · makes even ASCII read as UTF-8
