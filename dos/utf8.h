@@ -10,6 +10,10 @@
 
 namespace dos {
 
+// U+FEFF, the byte order mark: where it begins a UTF-8 text it only tells the encoding, and
+// goes; anywhere else it is a character.
+inline constexpr Byte kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+
 // The bytes of code point cp (at most U+10FFFF, no surrogate) at out; gives their number,
 // 1 to 4.
 constexpr std::size_t EncodeUtf8(char32_t cp, Byte* out) {

@@ -4,6 +4,7 @@
 
 #include "cp866.h"
 #include "exporter.h"
+#include "utf8.h"
 
 namespace cyrout {
 namespace {
@@ -63,6 +64,7 @@ void Exporter::Run(const Params& params) {
   const Look look = LookAhead(params.reading, replace);
   scanner_.Configure({form_, keep_options_, look.utf8, params.names});
   ShowReading();
+  if (look.utf8) in_.Skip(dos::Bytes(dos::kByteOrderMark, 3));
   if (replace) ReplacePreamble(params.style, look.document_line);
 
   while (!in_.AtEnd()) {
@@ -107,8 +109,7 @@ void Exporter::ShowReading() {
 
 void Exporter::ReadNextLine() {
   in_line_.Point(in_.ReadLine(kLineSize));
-  if (ReadAsUtf8()) scanner_.ReadAsUtf8(in_line_, at_input_start_);
-  at_input_start_ = false;
+  if (ReadAsUtf8()) scanner_.ReadAsUtf8(in_line_);
   ++line_no_;
   screen_.ShowCount(kCountColumn, kCountRow, line_no_);
 }
@@ -120,7 +121,6 @@ void Exporter::ReadNextLine() {
 void Exporter::ReplacePreamble(std::string_view style, long long document_line) {
   if (document_line == 0) return;
   for (long long n = 0; n < document_line; ++n) in_.ReadLine(kLineSize);
-  at_input_start_ = false;
   const bool utf8 = form_ == Form::kUtf8;
   out_.Write(dos::AsBytes(utf8 ? kDocumentClass : kDocumentStyle));
   out_.Write(dos::AsBytes(style));  // whole, however long

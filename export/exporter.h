@@ -105,7 +105,6 @@ class Exporter {
   bool keep_options_ = false;
   Form form_ = Form::kCp866;
   bool past_preamble_ = false;  // a line with "\begin{document}" has been read
-  bool at_input_start_ = true;  // no line has been read yet: a BOM may stand first
 };
 
 }  // namespace cyrout

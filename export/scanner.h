@@ -55,8 +55,8 @@ class Scanner {
 
   // The line just read, taken as UTF-8 (utf8_reading.cpp): in place, each character that
   // SW's codes have as its byte, each other one as kForeignMark with the character kept
-  // aside for the scan of this line. A BOM that begins the input goes.
-  void ReadAsUtf8(InputLine& line, bool input_start);
+  // aside for the scan of this line.
+  void ReadAsUtf8(InputLine& line);
   // Characters that the output form has no way to write, written as "?".
   long long StandIns() const { return stand_ins_; }
 

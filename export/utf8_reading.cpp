@@ -16,7 +16,6 @@ namespace {
 using dos::Byte;
 
 constexpr char32_t kReplacement = 0xFFFD;  // a byte that begins no UTF-8 character
-constexpr Byte kBom[] = {0xEF, 0xBB, 0xBF};
 
 // The LaTeX forms of characters that neither SW's codes nor CP866 have, for the CP866
 // output: every accented letter of Latin-1 and of the Central European alphabets (CP1250),
@@ -228,12 +227,11 @@ Exporter::Look Exporter::LookAhead(Reading reading, bool find_document) {
   return {utf8, start.found};
 }
 
-void Scanner::ReadAsUtf8(InputLine& line, bool input_start) {
+void Scanner::ReadAsUtf8(InputLine& line) {
   Byte* p = line.Writable();
   const std::size_t len = line.Length();
   std::size_t in = 0, out = 0;
   foreign_count_ = 0, foreign_pos_ = 1, foreign_before_ = 0;
-  if (input_start && dos::Bytes(p, len).starts_with(dos::Bytes(kBom, 3))) in = 3;
   while (in < len) {
     const Byte b = p[in];
     // ASCII is SW's ASCII, 0x7F too: SW's files carry ю as that byte, and a paper saved in

@@ -26,8 +26,6 @@ constexpr std::array<Byte, 256> kByteValues = [] {
 constexpr Byte kStandIn = '?';
 constexpr Byte kDel = 0x7F;  // ASCII, which SW takes for ю: a stand-in (SwCharOf)
 constexpr SwChar kStandInChar{Bytes(&kStandIn, 1), true};
-// Dropped where it begins the text: it only tells the encoding.
-constexpr char32_t kByteOrderMark = 0xFEFF;
 
 // True when the n bytes at p (fewer than their sequence needs) begin a well-formed one: a
 // lead byte alone, or bytes that decode once continuation bytes stand in for the rest (from
@@ -68,7 +66,6 @@ SwChar SwCharOf(char32_t cp) {
 }
 
 std::size_t Utf8Recoder::Put(const SwChar& c, Byte* out) {
-  at_start_ = false;
   stand_ins_ += c.stand_in;
   std::memcpy(out, c.form.data(), c.form.size());
   return c.form.size();
@@ -83,14 +80,13 @@ std::size_t Utf8Recoder::Recode(const Byte* p, std::size_t n, bool cut, Byte* ou
     std::memcpy(joined + held_size_, p, more);
     dos::Utf8Char c = dos::DecodeUtf8(joined, held_size_ + more);
     if (c.size) {
-      k += Take(c.cp, out + k);
+      k += Put(SwCharOf(c.cp), out + k);
       i = c.size - held_size_;
     } else {  // a lead byte and continuation bytes, none of which begins a sequence
       for (std::size_t h = 0; h < held_size_; ++h) k += Put(kStandInChar, out + k);
     }
     held_size_ = 0;
   }
-  if (i < n && p[i] < 0x80) at_start_ = false;
   while (i < n) {
     if (p[i] < 0x80 && p[i] != kDel) {  // the common case, without decoding
       out[k++] = p[i++];
@@ -98,7 +94,7 @@ std::size_t Utf8Recoder::Recode(const Byte* p, std::size_t n, bool cut, Byte* ou
     }
     dos::Utf8Char c = dos::DecodeUtf8(p + i, n - i);
     if (c.size) {
-      k += Take(c.cp, out + k);
+      k += Put(SwCharOf(c.cp), out + k);
       i += c.size;
     } else if (cut && n - i <= kMostHeld && BeginsSequence(p + i, n - i)) {
       held_size_ = n - i;
@@ -109,15 +105,7 @@ std::size_t Utf8Recoder::Recode(const Byte* p, std::size_t n, bool cut, Byte* ou
       ++i;
     }
   }
-  // Whatever came first was the text's first character, unless this piece only began it.
-  if (n == 0 || held_size_ != n) at_start_ = false;
   return k;
-}
-
-std::size_t Utf8Recoder::Take(char32_t cp, Byte* out) {
-  const bool bom = at_start_ && cp == kByteOrderMark;
-  at_start_ = false;
-  return bom ? 0 : Put(SwCharOf(cp), out);
 }
 
 }  // namespace cyrin

@@ -54,6 +54,13 @@ const DetectCase kDetect[] = {
      "\r\n\x90\r\n\xF8\r\n"},
     {"BomDropped", "\xEF\xBB\xBF\xD0\xB0 x\r\n", Reading::kGuess, "UTF-8", "\r\n\xA0 x\r\n"},
     {"BomAloneIsUtf8", "\xEF\xBB\xBFx\r\n", Reading::kGuess, "UTF-8", "\r\nx\r\n"},
+    // A BOM and nothing else is an empty input, whose output is the empty line alone; a
+    // BOM and a line end are an empty line.
+    {"BomAloneIsAnEmptyInput", "\xEF\xBB\xBF", Reading::kGuess, "UTF-8", "\r\n"},
+    {"BomThenAnEmptyLine", "\xEF\xBB\xBF\r\n", Reading::kGuess, "UTF-8", "\r\n\r\n"},
+    // Read as SW's codes, the three bytes are the letters п » ї.
+    {"BomReadAsEightBit", "\xEF\xBB\xBF\r\n", Reading::kEightBit, "CP1251",
+     "\r\n\xAF\\guillemotright{}\xBF\r\n"},
     {"ForcedEightBit", "\xD0\xB0\r\n", Reading::kEightBit, "CP1251", "\r\n\x90\xF8\r\n"},
     {"ForcedUtf8OnAscii", "a\r\n", Reading::kUtf8, "UTF-8", "\r\na\r\n"},
     {"EmptyInput", "", Reading::kGuess, "CP1251", "\r\n"},

@@ -428,6 +428,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xEF\xBB\xBF"
                     "a",
                     dos::Reading::kGuess, true, "a\r\n"},
+        // A BOM and nothing else is an empty text, which gives an empty output; with a line
+        // end it is an empty line.
+        ReadingCase{"ByteOrderMarkAloneIsAnEmptyText", "\xEF\xBB\xBF", dos::Reading::kGuess, true,
+                    ""},
+        ReadingCase{"ByteOrderMarkThenAnEmptyLine", "\xEF\xBB\xBF\r\n", dos::Reading::kGuess, true,
+                    "\r\n"},
         // Only at the very start: elsewhere it is a character that SW lacks.
         ReadingCase{"ByteOrderMarkLaterIsAStandIn",
                     "a\xEF\xBB\xBF"

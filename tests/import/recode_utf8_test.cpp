@@ -62,7 +62,7 @@ TEST(SwCharOf, EveryCodePoint) {
 // whole: a sequence cut between two pieces is finished by the second.
 TEST(Utf8Recoder, CutAnywhere) {
   const std::string text =
-      "\xEF\xBB\xBF\xD0\xAE\xD1\x8F \xE2\x80\x94 \xF0\x9F\x98\x80 \xC3\xA9\x80z\xE2\x95\x94";
+      "\xD0\xAE\xD1\x8F \xE2\x80\x94 \xF0\x9F\x98\x80 \xC3\xA9\x80z\xE2\x95\x94";
   const std::string want = "\\yen \xFF \x97 ? ??z+";  // Юя — 😀 é, a stray byte, z╔
   for (std::size_t cut = 0; cut <= text.size(); ++cut) {
     cyrin::Utf8Recoder r;
