@@ -2,6 +2,8 @@
 // its replacement to the converted line and moves the position past what it consumed.
 #include "scanner.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -401,31 +403,71 @@ bool Scanner::EndsWord(std::size_t last) const {
   return !IsAsciiLetter(in_->At(last + 1));
 }
 
-// Only punctuation makes the scan write more than it reads in CP866: most lines are short
-// enough that their bytes need no count. In UTF-8 a byte of 0x80 or above becomes at most
-// kLongestUtf8 bytes, a name rule no more than it consumes, but for the end-of-line letter,
-// whose "%" takes the place of the line end.
+namespace {
+
+// The bytes that the scan writes for a byte of the line, at most, counted as the join rule
+// counts them: a name rule as the bytes it consumes (it writes no more), punctuation as its
+// form, a letter as its bytes in the output form. [0] is the scan's own text; [1] where a
+// verbatim copy may take the byte as well (a file's name shows SW's bytes as the CP1251
+// characters they are, in UTF-8 output or for a UTF-8 input; SW's bold argument as CP866
+// ones in UTF-8 output). By output form, then reading (SW's codes, UTF-8).
+using ByteSizes = std::array<std::array<Byte, 256>, 2>;
+constexpr ByteSizes SizesOf(Form form, bool utf8_input) {
+  ByteSizes t{};
+  for (unsigned c = 0; c < 256; ++c) {
+    std::size_t text = 1, verbatim = 1;
+    if (form == Form::kCp866) {
+      text = kForm[c].empty() ? 1 : kForm[c].size();
+      verbatim = utf8_input ? kUtf8OfCp1251[c].size : 1;
+    } else {
+      if (kLead[c] == kPlain) text = kUtf8OfCp866[kByteTable[c]].size;
+      if (kLead[c] == kPunctuationLead) text = kUtf8OfCp1251[c].size;
+      verbatim = std::max(kUtf8OfCp1251[c].size, kUtf8OfCp866[c].size);
+    }
+    t[0][c] = static_cast<Byte>(text);
+    t[1][c] = static_cast<Byte>(std::max(text, verbatim));
+  }
+  return t;
+}
+constexpr ByteSizes kSizes[2][2] = {
+    {SizesOf(Form::kCp866, false), SizesOf(Form::kCp866, true)},
+    {SizesOf(Form::kUtf8, false), SizesOf(Form::kUtf8, true)},
+};
+
+// True where the scan of line may copy some of it verbatim.
+bool MayCopyVerbatim(const InputLine& line) {
+  if (line.Find(dos::AsBytes(kWrapper))) return true;
+  for (const FileRef& r : kFileRefs)
+    if (line.Find(dos::AsBytes(r.command))) return true;
+  return false;
+}
+
+}  // namespace
+
+// Most lines are short enough that their bytes need no count: no byte becomes more than
+// kLongestForm bytes. The count is exact for what the scan writes but for the name rules,
+// which it counts as the bytes they consume (the limit of a join says so), and for a line
+// that a verbatim copy may take, where each byte counts as the most it may become.
 bool Scanner::Fits(const InputLine& line, std::size_t from, std::size_t room) const {
   const std::size_t len = line.Length();
-  const std::size_t rest = len + 1 - from;
-  if (rest * kLongestForm <= room) return true;
-  std::size_t grown = rest;
-  if (settings_.form == Form::kUtf8 || settings_.utf8_input) {
-    grown += 1;
-    for (std::size_t p = from; p <= len && grown <= room; ++p) {
-      const Byte c = line.Data()[p - 1];
-      if (settings_.utf8_input && c == kForeignMark) {
-        grown += kLongestForeign - 1;
-      } else if (settings_.form == Form::kUtf8) {
-        grown += c >= 0x80 ? kLongestUtf8 - 1 : 0;
-      } else {
-        grown += kForm[c].empty() ? 0 : kForm[c].size() - 1;
-      }
+  if ((len + 1 - from) * kLongestForm <= room) return true;
+  const bool verbatim = MayCopyVerbatim(line);
+  const auto& sizes = kSizes[settings_.form == Form::kUtf8][settings_.utf8_input][verbatim];
+  const Byte* const p = line.Data();
+  std::size_t grown = 0, mark = 0;
+  if (settings_.utf8_input)
+    for (std::size_t i = 0; i + 1 < from; ++i) mark += p[i] == kForeignMark;
+  for (std::size_t i = from - 1; i < len && grown <= room; ++i) {
+    if (settings_.utf8_input && p[i] == kForeignMark) {
+      grown += ForeignSize(foreign_[mark++], verbatim);
+    } else {
+      grown += sizes[p[i]];
     }
-    return grown <= room;
   }
-  for (std::size_t p = from; p <= len && grown <= room; ++p)
-    if (std::string_view form = kForm[line.Data()[p - 1]]; !form.empty()) grown += form.size() - 1;
+  // In UTF-8 the end-of-line letter is two bytes and its "%" one, for the two of "\o".
+  if (settings_.form == Form::kUtf8 && len >= from + 1 && p[len - 2] == kBackslash &&
+      kEndOfLineLetter[p[len - 1]])
+    grown += 1;
   return grown <= room;
 }
 

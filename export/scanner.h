@@ -87,6 +87,9 @@ class Scanner {
   // in the output form.
   char32_t ForeignAt(std::size_t pos);
   void AppendForeign(std::size_t pos);
+  // The bytes that the output form writes for foreign character cp, at most: as the scan's
+  // text, or, with verbatim, also where a verbatim copy may take it.
+  std::size_t ForeignSize(char32_t cp, bool verbatim) const;
   bool ScanMarkup();
   // probe: the four characters after the backslash, the first in the low byte.
   bool ScanFileName(std::uint32_t probe);

@@ -1,6 +1,7 @@
 // A UTF-8 input: the reading decided by the look of dos/input_reading.h, each line read into
 // SW's codes in place, and the characters that those codes lack, in each output form.
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include "code_pages.h"
@@ -208,6 +209,20 @@ std::string_view LatexFormOf(char32_t cp) {
   return f != end && f->cp == cp ? f->form : std::string_view();
 }
 
+// Each byte value, for a text of one byte.
+constexpr std::array<Byte, 256> kByteValues = [] {
+  std::array<Byte, 256> t{};
+  for (unsigned b = 0; b < 256; ++b) t[b] = static_cast<Byte>(b);
+  return t;
+}();
+
+// A character that SW's codes lack, in the CP866 output: its CP866 byte where CP866 has
+// it, else its LaTeX form; empty where it has neither, for the stand-in "?".
+dos::Bytes Cp866TextOf(char32_t cp) {
+  if (int b = dos::UnicodeToCp866(cp); b >= 0 && cp != kReplacement) return {&kByteValues[b], 1};
+  return dos::AsBytes(LatexFormOf(cp));
+}
+
 }  // namespace
 
 // The look that decides the reading counts the lines up to the document's start on the way.
@@ -275,14 +290,20 @@ void Scanner::AppendForeign(std::size_t pos) {
     out_->Append(dos::Bytes(bytes, dos::EncodeUtf8(cp, bytes)));
     return;
   }
-  if (int b = dos::UnicodeToCp866(cp); b >= 0 && cp != kReplacement) {
-    out_->Append(static_cast<Byte>(b));
-  } else if (std::string_view form = LatexFormOf(cp); !form.empty()) {
-    out_->Append(dos::AsBytes(form));
+  if (const dos::Bytes text = Cp866TextOf(cp); !text.empty()) {
+    out_->Append(text);
   } else {
     if (cp != kReplacement) ++stand_ins_;
     out_->Append('?');
   }
+}
+
+std::size_t Scanner::ForeignSize(char32_t cp, bool verbatim) const {
+  Byte bytes[4];
+  const std::size_t utf8 = dos::EncodeUtf8(cp, bytes);
+  if (settings_.form == Form::kUtf8) return utf8;
+  const std::size_t cp866 = std::max<std::size_t>(Cp866TextOf(cp).size(), 1);
+  return verbatim ? std::max(cp866, utf8) : cp866;
 }
 
 }  // namespace cyrout
