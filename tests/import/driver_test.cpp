@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "code_page_characters.h"
 #include "cp866.h"
 #include "recode_line.h"
 #include "test_bytes.h"
+#include "utf8.h"
 
 namespace {
 
@@ -503,6 +505,25 @@ TEST(ImportReading, TypedInputReadAsTheTerminalsLocale) {
     EXPECT_TRUE(SameBytes(files->output(), (utf8 ? kPrivetSw : kPrivet8As866) + "\r\n"));
     for (const std::string& step : files->log) EXPECT_NE(step, "rewind input");
   }
+}
+
+// Every character of CP1251, CP1250 and CP866, a line each in a UTF-8 text: what SW gets
+// for each is the table's (tests/code_page_characters.h, which cyrout's test holds to the
+// three pages), and each "?" is counted.
+TEST(ImportCharacters, EveryCharacterOfTheThreePages) {
+  std::string text, want;
+  long long stand_ins = 0;
+  for (const auto& row : testing_util::kPageCharacters) {
+    dos::Byte bytes[4];
+    text.append("q").append(reinterpret_cast<char*>(bytes), dos::EncodeUtf8(row.cp, bytes));
+    text.append("q\r\n");
+    want.append("q").append(row.sw).append("q\r\n");
+    stand_ins += std::string_view(row.sw) == "?";
+  }
+  auto run = RunOn(text);
+  EXPECT_TRUE(run->result.utf8);
+  EXPECT_TRUE(SameBytes(run->files.output(), want));
+  EXPECT_EQ(run->result.stand_ins, stand_ins);
 }
 
 }  // namespace
