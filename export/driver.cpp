@@ -39,6 +39,7 @@ void ShowTitle(dos::Console& screen) {
 
 void Exporter::Run(const Params& params) {
   pending_->Clear();
+  front_ = {};
   keep_options_ = params.keep == "y";
   form_ = params.utf8 ? Form::kUtf8 : Form::kCp866;
   if (form_ == Form::kUtf8) out_.UseLfLineEnds();
@@ -71,7 +72,7 @@ void Exporter::Run(const Params& params) {
     ReadNextLine();
     out_line_->Clear();
     DropMacroFileLine();
-    const Settled settled = SettleLine(*pending_, in_line_, *out_line_, scanner_);
+    const Settled settled = SettleLine(pending_, in_line_, out_line_, scanner_, front_);
     for (std::size_t i = 0; i < settled.lines; ++i) WriteLine(settled.write[i]);
     ScanLines(NameUtf8Support(settled.scan_from));
     DeclareShellFallbacks();
@@ -93,6 +94,7 @@ void Exporter::ScanLines(std::size_t scan_from) {
     WriteLine(*out_line_);  // the text so far, as it stands
     ReadNextLine();
     out_line_->Clear();
+    front_ = {};
     end = end == ScanEnd::kInArgument ? scanner_.ContinueArgument(in_line_, *out_line_)
                                       : scanner_.Scan(in_line_, 1, *out_line_);
   }
