@@ -73,12 +73,13 @@ void Exporter::Run(const Params& params) {
     out_line_->Clear();
     DropMacroFileLine();
     const Settled settled = SettleLine(pending_, in_line_, out_line_, scanner_, front_);
+    if (settled.lines) DeclareShellFallbacks(*pending_);  // it goes out, whole or in part
     for (std::size_t i = 0; i < settled.lines; ++i) WriteLine(settled.write[i]);
     ScanLines(NameUtf8Support(settled.scan_from));
-    DeclareShellFallbacks();
     std::swap(out_line_, pending_);  // the converted line is the line before of the next pass
   }
   // The last line goes out as it is: nothing follows that it could be joined with.
+  DeclareShellFallbacks(*pending_);
   WriteLine(*pending_);
   if (StandIns()) {
     screen_.GotoXY(kLeft, kReadingRow + 1);

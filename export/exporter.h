@@ -75,10 +75,11 @@ class Exporter {
   void ScanLines(std::size_t scan_from);
   // In a kept preamble, a line before each line that names an SW shell: where TeX finds no
   // file of that name, LaTeX loads the generic shell in its place (shell_fallback.cpp).
-  void DeclareShellFallbacks() {
-    if (keep_options_ && !past_preamble_) FindShells();
+  // Called with each converted line just before it is written.
+  void DeclareShellFallbacks(const Line& line) {
+    if (keep_options_ && !past_preamble_) FindShells(line);
   }
-  void FindShells();
+  void FindShells(const Line& line);
   void WriteShellFallback(dos::Bytes name, std::string_view extension, bool bare);
   // The one place where converted lines leave: in UTF-8 a control word that a non-ASCII
   // character follows gets a blank after it, as such a character is a letter to the
