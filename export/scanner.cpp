@@ -49,12 +49,14 @@ struct Utf8Form {
 
 ScanEnd Scanner::Scan(InputLine& line, std::size_t from, Line& out) {
   in_ = &line, out_ = &out, pos_ = from, end_ = ScanEnd::kLine, classified_end_ = 1;
+  groups_.Reset();
   ScanRest();
   return end_;
 }
 
 ScanEnd Scanner::ContinueArgument(InputLine& line, Line& out) {
   in_ = &line, out_ = &out, pos_ = 1, end_ = ScanEnd::kLine, classified_end_ = 1;
+  groups_.Reset();
   const std::size_t close = line.Find('}');
   const std::size_t last = close ? close : line.Length();
   AppendVerbatim(1, last);
@@ -180,20 +182,24 @@ void Scanner::CopyPlainRunBytes() {
 // work, and the vector work on no step. (The bytes after the line's end are there, and
 // never used.)
 void Scanner::Classify(std::size_t from) {
+  ClassifyBlocks(from, in_->Length());
+  classified_end_ = in_->Length() + 1;
+}
+
+// The blocks that hold the positions from to to, each as a whole.
+void Scanner::ClassifyBlocks(std::size_t from, std::size_t to) {
   using dos::ByteBlock;
   static_assert(ByteBlock::kSize <= InputLine::kSlack, "a block from any position of the line");
   static_assert(ByteBlock::kSize <= kCopyChunk, "the recoded store holds a block begun anywhere");
   static_assert(64 % ByteBlock::kSize == 0);
   const Byte* const p = in_->Data();
-  const std::size_t len = in_->Length();
-  for (std::size_t i = (from - 1) & ~(ByteBlock::kSize - 1); i < len; i += ByteBlock::kSize) {
+  for (std::size_t i = (from - 1) & ~(ByteBlock::kSize - 1); i < to; i += ByteBlock::kSize) {
     const ByteBlock block = ByteBlock::Load(p + i);
     RecodedBlock(block).Store(recoded_.data() + i);
     std::uint64_t& word = lead_bits_[i / 64];
     const unsigned shift = i % 64;
     word = (word & ~(std::uint64_t{0xFFFF} << shift)) | std::uint64_t{LeadBits(block)} << shift;
   }
-  classified_end_ = len + 1;
 }
 
 // The first lead at or after position pos of the classified line, or stop where there is
@@ -277,7 +283,7 @@ void Scanner::ScanClassified() {
       out.Append(kBackslash);
       pos += 1;
     } else {
-      // The markup may change the line (a button's brace goes) or end its scan.
+      // The markup may move the line's bytes (a button's brace goes) or end its scan.
       pos_ = pos;
       if (ScanNameAs<Cp866Form>()) return;
       pos = pos_;
@@ -327,7 +333,7 @@ bool Scanner::ScanFileName(std::uint32_t probe) {
   bool may = false;
   for (std::uint32_t key : kKeys) may = may || (probe & kThree) == key;
   if (!may) return false;
-  const FileRefAt ref = FindFileRef(in_->View(), pos_ - 1);
+  const FileRefAt ref = FindFileRef(in_->View(), pos_ - 1, &groups_);
   if (!ref.ref) return false;
   const std::size_t full = in_->Length();
   out_->Append(dos::AsBytes(ref.ref->command));
@@ -337,19 +343,17 @@ bool Scanner::ScanFileName(std::uint32_t probe) {
   before_name_ = true;
   ScanRest();
   before_name_ = before_name;
-  const std::size_t deleted = ref.name_begin - in_->Length();
-  in_->Widen(full - deleted);
-  const dos::Bytes name =
-      in_->View().substr(ref.name_begin - deleted, ref.name_end - ref.name_begin);
+  in_->Widen(full);  // a button before the name moved bytes, but none after it
+  const dos::Bytes name = in_->View().substr(ref.name_begin, ref.name_end - ref.name_begin);
   // A name the run gives anew (a book's, TeX-readable ASCII) goes as it is; the name as it
   // stands is a verbatim copy, the file's name in the output's form.
   const dos::Bytes given = settings_.names ? settings_.names->Name(*ref.ref, name) : name;
   if (given.data() == name.data() && given.size() == name.size()) {
-    AppendVerbatim(ref.name_begin - deleted + 1, name.size(), Shown::kAsCp1251);
+    AppendVerbatim(ref.name_begin + 1, name.size(), Shown::kAsCp1251);
   } else {
     out_->Append(given);
   }
-  pos_ = ref.name_end - deleted + 1;
+  pos_ = ref.name_end + 1;
   return true;
 }
 
@@ -509,16 +513,19 @@ std::size_t Scanner::BytePos(const Line& line, std::size_t char_pos) const {
   return line.Length() + 1;
 }
 
-namespace {
-
 // The end of the brace group that opens at position open: the position of its "}", or 0
 // when it does not close on the line. A brace after an odd number of backslashes is a
-// character, not a brace.
-std::size_t GroupEnd(const InputLine& line, std::size_t open) {
+// character, not a brace. A long group is the line's index's to find.
+std::size_t Scanner::GroupEnd(std::size_t open) {
   std::size_t depth = 0;
   bool escaped = false;
-  for (std::size_t p = open; p <= line.Length(); ++p) {
-    const Byte c = line.At(p);
+  for (std::size_t p = open; p <= in_->Length(); ++p) {
+    if (p - open > GroupIndex::kShortWalk || groups_.Covers(in_->View())) {
+      groups_.Cover(in_->View());
+      const std::size_t close = groups_.Close(open - 1);
+      return close < in_->Length() ? close + 1 : 0;
+    }
+    const Byte c = in_->At(p);
     if (!escaped && c == '{') ++depth;
     if (!escaped && c == '}' && --depth == 0) return p;
     escaped = c == kBackslash && !escaped;
@@ -526,11 +533,11 @@ std::size_t GroupEnd(const InputLine& line, std::size_t open) {
   return 0;
 }
 
-}  // namespace
-
 // A button goes with its name; its code, in SW one half of an environment as often as not,
 // loses its braces too, or the environment would open in a group that closes at once. The
 // braces stay where the code ends in a control word and a letter follows, which they part.
+// The code moves on by a byte over its "}" rather than the rest of the line back over it,
+// so that a line of many buttons moves each code once: the scan goes on after the "{".
 void Scanner::SkipButton() {
   std::size_t close = in_->Find('}', pos_ + kButton.size());
   if (close == 0) {
@@ -539,11 +546,18 @@ void Scanner::SkipButton() {
   }
   pos_ = close + 1;
   if (in_->At(pos_) != '{') return;
-  std::size_t end = GroupEnd(*in_, pos_);
+  const std::size_t end = GroupEnd(pos_);
   if (end == 0 || (EndsInControlWord(*in_, end) && IsAsciiLetter(in_->At(end + 1)))) return;
-  in_->Delete(end, 1);
-  classified_end_ = std::min(classified_end_, end);  // the bytes after it have moved
-  ++pos_;
+  Byte* const p = in_->Writable();
+  std::memmove(p + pos_, p + pos_ - 1, end - pos_);  // the "{" and the code, one on
+  groups_.MoveGroupOn(pos_ - 1, end - 1);
+  // The classified bytes of the code have moved; those after it have not.
+  if (classified_end_ > end) {
+    ClassifyBlocks(pos_, end);
+  } else {
+    classified_end_ = std::min(classified_end_, pos_);
+  }
+  pos_ += 2;
 }
 
 }  // namespace cyrout

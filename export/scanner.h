@@ -37,8 +37,8 @@ class Scanner {
   }
   const Settings& Configured() const { return settings_; }
 
-  // Converts line from position from to its end, appending to out. The line may be
-  // changed on the way (a button's brace goes).
+  // Converts line from position from to its end, appending to out. The line's bytes may
+  // be moved on the way (a button's code over its brace); its length stays.
   ScanEnd Scan(InputLine& line, std::size_t from, Line& out);
   // The next line of a bold argument that ScanEnd::kInArgument left open: the argument up
   // to and including its "}", then the scan of the rest.
@@ -72,6 +72,7 @@ class Scanner {
   inline bool ScanNameAs();
   void ScanClassified();
   void Classify(std::size_t from);
+  void ClassifyBlocks(std::size_t from, std::size_t to);
   std::size_t NextLead(std::size_t pos, std::size_t stop) const;
   template <class F, bool kForeign>
   inline void CopyPlainRunBytes();
@@ -95,6 +96,7 @@ class Scanner {
   bool ScanFileName(std::uint32_t probe);
   void CopyArgument();
   void SkipButton();
+  std::size_t GroupEnd(std::size_t open);
   // True when the character after position last cannot continue a control word.
   bool EndsWord(std::size_t last) const;
 
@@ -119,6 +121,8 @@ class Scanner {
   std::array<std::uint64_t, kLineSize / 64 + 2> lead_bits_{};
   std::size_t classified_end_ = 1;
   std::size_t foreign_count_ = 0, foreign_pos_ = 1, foreign_before_ = 0;
+  // The brace groups of the line, where a walk over one has run long.
+  GroupIndex groups_;
 };
 
 }  // namespace cyrout

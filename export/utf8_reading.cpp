@@ -273,8 +273,8 @@ void Scanner::ReadAsUtf8(InputLine& line) {
 }
 
 // The marks before pos are counted on from the last position asked for: the scan asks in
-// the order of the line, and a deletion ahead of it (a button's brace) moves no mark that
-// it has passed.
+// the order of the line, and a button's code, which moves on over its brace, ahead of it,
+// keeps its marks in their order.
 char32_t Scanner::ForeignAt(std::size_t pos) {
   if (pos < foreign_pos_) foreign_pos_ = 1, foreign_before_ = 0;
   for (; foreign_pos_ < pos; ++foreign_pos_)
