@@ -3,6 +3,7 @@
 // no file of that name, has LaTeX load the generic shell of tex/ (swfallback.tex) instead.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "exporter.h"
@@ -64,14 +65,26 @@ static_assert([] {
   return true;
 }());
 
-// The letters that can follow the backslash of a command above or of "\begin{document}": at
-// the other backslashes (SW's letter forms, most of them) the walk moves on at once.
-constexpr std::array<bool, 256> kCommandStart = [] {
-  std::array<bool, 256> starts{};
-  for (const ShellForm& f : kShellForms) starts[static_cast<Byte>(f.command[1])] = true;
-  starts[static_cast<Byte>(kBeginDocument[1])] = true;
-  return starts;
+// The three letters that follow the backslash of a command above or of "\begin{document}",
+// each as one number: at the other backslashes (SW's letter forms and punctuation, most of
+// them) the walk moves on after one compare for each.
+constexpr std::uint32_t KeyOf(std::string_view command) {
+  return static_cast<Byte>(command[1]) | static_cast<Byte>(command[2]) << 8 |
+         static_cast<std::uint32_t>(static_cast<Byte>(command[3])) << 16;
+}
+constexpr auto kCommandStarts = [] {
+  std::array<std::uint32_t, std::size(kShellForms) + 1> keys{};
+  for (std::size_t i = 0; i < std::size(kShellForms); ++i) keys[i] = KeyOf(kShellForms[i].command);
+  keys.back() = KeyOf(kBeginDocument);
+  return keys;
 }();
+bool MayBeCommand(const Line& line, std::size_t pos) {
+  const std::uint32_t key =
+      line.At(pos + 1) | line.At(pos + 2) << 8 | static_cast<std::uint32_t>(line.At(pos + 3)) << 16;
+  for (std::uint32_t k : kCommandStarts)
+    if (k == key) return true;
+  return false;
+}
 
 constexpr bool IsBlank(Byte c) {
   return c == ' ' || c == '\t';
@@ -184,7 +197,7 @@ void Exporter::FindShells(const Line& line) {
   for (std::size_t pos = line.Find('\\'); pos != 0; pos = line.Find('\\', pos + 2)) {
     if (comment != 0 && comment < pos) return;
     if (comment == pos + 1) comment = line.Find('%', pos + 2);
-    if (!kCommandStart[line.At(pos + 1)]) continue;
+    if (!MayBeCommand(line, pos)) continue;
     if (line.HasAt(pos, kBeginDocument)) {
       past_preamble_ = true;
       return;
