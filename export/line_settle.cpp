@@ -45,35 +45,69 @@ void TakeAll(LineFront& f, dos::Bytes text, bool utf8) {
   for (dos::Byte c : text) Take(f, c, utf8);
 }
 
-// One settling: the lines and what they are read with.
+// One settling: the lines and what they are read with. What pending holds past the front
+// that the settling before left (front.length bytes) is looked at as the old rules look,
+// from the end back, and as far as the front only: the front's facts stand for the rest.
 struct Settling {
   Line*& pending;
   const InputLine& next;
   Line*& out;
   const Scanner& scanner;
-  LineFront& front;  // of *pending, as far as it has been walked; then of *out
+  LineFront& front;  // of *pending's first bytes; then of *out
   Settled result;
+  std::size_t comment = 0;  // pending's comment, once ContinuationStart has found it
 
   bool Utf8() const { return scanner.Configured().form == Form::kUtf8; }
   void Write(dos::Bytes piece) { result.write[result.lines++] = piece; }
+  dos::Byte At(std::size_t p) const { return pending->At(p); }
 
-  // The facts of pending's first n bytes: on from what is known where that is no more.
-  LineFront FrontOf(std::size_t n) {
-    if (front.length > n) front = {};
-    for (std::size_t p = front.length + 1; p <= n; ++p) Take(front, pending->At(p), Utf8());
-    return front;
+  // The run of backslashes before position end (at most one past the front's end).
+  std::size_t BackslashesBefore(std::size_t end) const {
+    std::size_t n = 0;
+    while (end - n > front.length + 1 && At(end - n - 1) == kBackslash) ++n;
+    return end - n == front.length + 1 ? n + front.backslashes : n;
   }
-  // The first "%" of pending that begins a comment: the walk goes on up to the byte before
-  // it, where the join needs the facts.
-  std::size_t Comment() {
+  // The first "%" of pending that begins a comment, or 0.
+  std::size_t Comment() const {
     if (front.comment) return front.comment;
-    const std::size_t len = pending->Length();
-    for (std::size_t p = front.length + 1; p <= len; ++p) {
-      const dos::Byte c = pending->At(p);
-      if (c == kPercent && front.backslashes % 2 == 0) return p;
-      Take(front, c, Utf8());
-    }
+    for (std::size_t at = pending->Find(kPercent, front.length + 1); at;
+         at = pending->Find(kPercent, at + 1))
+      if (BackslashesBefore(at) % 2 == 0) return at;
     return 0;
+  }
+  // The characters of positions from to to, as the output form counts them.
+  std::size_t Chars(std::size_t from, std::size_t to) const {
+    if (!Utf8()) return to + 1 - from;
+    std::size_t n = 0;
+    for (std::size_t p = from; p <= to; ++p) n += (At(p) & 0xC0) != 0x80;
+    return n;
+  }
+  // The facts of pending's first end bytes, from the front's and from a look back over the
+  // rest: as far as the last blank, and as far as the letters and backslashes it ends in.
+  LineFront FrontOf(std::size_t end) {
+    if (front.length > end) front = {};
+    LineFront f = front;
+    f.length = end;
+    f.comment = comment && comment <= end ? comment : 0;
+    std::size_t blank = end;
+    while (blank > front.length && At(blank) != kBlank) --blank;
+    if (blank > front.length) {
+      f.last_blank = blank;
+      f.blank_chars = front.chars + Chars(front.length + 1, blank);
+    }
+    f.chars = front.chars + Chars(front.length + 1, end);
+    std::size_t letters = 0;
+    while (end - letters > front.length && IsAsciiLetter(At(end - letters))) ++letters;
+    if (end - letters > front.length) {  // the run begins after the front
+      f.letters = letters;
+      f.control_word = letters && BackslashesBefore(end - letters + 1) % 2 == 1;
+      f.backslashes = letters ? 0 : BackslashesBefore(end + 1);
+    } else if (letters) {  // it goes on into the front, or begins there
+      f.control_word = front.letters ? front.control_word : front.backslashes % 2 == 1;
+      f.letters = front.letters + letters;
+      f.backslashes = 0;
+    }
+    return f;
   }
 
   // SW writes з and З, which travel under the codes of ç and Ç, as a cedilla over c or C,
@@ -101,13 +135,12 @@ struct Settling {
     const Line& line = *pending;
     std::size_t len = line.Length();
     if (len == 0 || line.Last() != kPercent) return 0;
+    comment = Comment();
     if (last_is_ours) {
       std::size_t start = len;
       while (start > 1 && line.At(start - 1) == kPercent) --start;
-      std::size_t comment = Comment();
       return comment && comment < start ? len : std::max(start, comment);
     }
-    std::size_t comment = Comment();
     if (comment == 0) return 0;  // every "%" of the run is a percent sign
     for (std::size_t p = comment; p <= len; ++p)
       if (line.At(p) != kPercent) return 0;  // the run is inside a comment
