@@ -99,6 +99,12 @@ class Utf8Check {
           i += ByteBlock::kSize;
         continue;
       }
+      // Then two bytes, as a Russian letter is: a lead of 0xC2..0xDF and a continuation.
+      if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+        multibyte_ = true;
+        i += 2;
+        continue;
+      }
       Utf8Char c = DecodeUtf8(p + i, n - i);
       if (c.size) {
         multibyte_ = true;
