@@ -49,6 +49,28 @@ constexpr std::array<Byte, kCyrillicEnd - kCyrillic> kCyrillicCp866 = [] {
 static_assert(kCyrillicCp866[0x410 - kCyrillic] == 0x80 &&
               kCyrillicCp866[0x44F - kCyrillic] == 0xEF);
 
+// What SW gets for each code point U+0400..U+047F, the two-byte sequences that begin with
+// 0xD0 or 0xD1, where CP866 has it (size 0 elsewhere): a Russian text's letters, recoded
+// without a decode or a search.
+struct ShortForm {
+  Byte bytes[kLongestForm] = {};
+  Byte size = 0;
+};
+const std::array<ShortForm, 0x80>& CyrillicForms() {
+  static const std::array<ShortForm, 0x80> forms = [] {
+    std::array<ShortForm, 0x80> t{};
+    for (char32_t cp = kCyrillic; cp < kCyrillicEnd; ++cp) {
+      if (!kCyrillicCp866[cp - kCyrillic]) continue;
+      const Bytes form = SwForm(kCyrillicCp866[cp - kCyrillic]);
+      ShortForm& f = t[cp - kCyrillic];
+      std::memcpy(f.bytes, form.data(), form.size());
+      f.size = static_cast<Byte>(form.size());
+    }
+    return t;
+  }();
+  return forms;
+}
+
 }  // namespace
 
 SwChar SwCharOf(char32_t cp) {
@@ -87,10 +109,20 @@ std::size_t Utf8Recoder::Recode(const Byte* p, std::size_t n, bool cut, Byte* ou
     }
     held_size_ = 0;
   }
+  const std::array<ShortForm, 0x80>& cyrillic = CyrillicForms();
   while (i < n) {
     if (p[i] < 0x80 && p[i] != kDel) {  // the common case, without decoding
       out[k++] = p[i++];
       continue;
+    }
+    if ((p[i] & 0xFE) == 0xD0 && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {  // U+0400..U+047F
+      const ShortForm& f = cyrillic[(p[i] & 1) << 6 | (p[i + 1] & 0x3F)];
+      if (f.size) {
+        std::memcpy(out + k, f.bytes, kLongestForm);
+        k += f.size;
+        i += 2;
+        continue;
+      }
     }
     dos::Utf8Char c = dos::DecodeUtf8(p + i, n - i);
     if (c.size) {
