@@ -5,6 +5,7 @@
 #include "cp866.h"
 #include "exporter.h"
 #include "macro_file.h"
+#include "utf8.h"
 
 namespace cyrout {
 namespace {
@@ -62,6 +63,7 @@ void ShowTitle(dos::Console& screen) {
 
 void Exporter::Run(const Params& params) {
   pending_->Clear();
+  front_ = {};
   keep_options_ = params.keep == "y";
   form_ = params.utf8 ? Form::kUtf8 : Form::kCp866;
   if (form_ == Form::kUtf8) out_.UseLfLineEnds();
@@ -94,19 +96,21 @@ void Exporter::Run(const Params& params) {
   cyrillic_ = !language.counted || language.cyrillic;
   support_due_ = (replace || language.counted) ? look.document_line > 0 : true;
   ShowReading();
+  if (look.utf8) in_.Skip(dos::Bytes(dos::kByteOrderMark, 3));
   if (replace) ReplacePreamble(params.style, look.document_line);
 
   while (!in_.AtEnd()) {
     ReadNextLine();
     out_line_->Clear();
     DropMacroFileLine();
-    const Settled settled = SettleLine(*pending_, in_line_, *out_line_, scanner_);
+    const Settled settled = SettleLine(pending_, in_line_, out_line_, scanner_, front_);
+    if (settled.lines) DeclareShellFallbacks(*pending_);  // it goes out, whole or in part
     for (std::size_t i = 0; i < settled.lines; ++i) WriteLine(settled.write[i]);
     ScanLines(LoadSupport(settled.scan_from));
-    DeclareShellFallbacks();
     std::swap(out_line_, pending_);  // the converted line is the line before of the next pass
   }
   // The last line goes out as it is: nothing follows that it could be joined with.
+  DeclareShellFallbacks(*pending_);
   WriteLine(*pending_);
   if (StandIns()) {
     screen_.GotoXY(kLeft, kReadingRow + 1);
@@ -122,6 +126,7 @@ void Exporter::ScanLines(std::size_t scan_from) {
     WriteLine(*out_line_);  // the text so far, as it stands
     ReadNextLine();
     out_line_->Clear();
+    front_ = {};
     end = end == ScanEnd::kInArgument ? scanner_.ContinueArgument(in_line_, *out_line_)
                                       : scanner_.Scan(in_line_, 1, *out_line_);
   }
@@ -144,8 +149,7 @@ void Exporter::ShowReading() {
 
 void Exporter::ReadNextLine() {
   in_line_.Point(in_.ReadLine(kLineSize));
-  if (ReadAsUtf8()) scanner_.ReadAsUtf8(in_line_, at_input_start_);
-  at_input_start_ = false;
+  if (ReadAsUtf8()) scanner_.ReadAsUtf8(in_line_);
   ++line_no_;
   screen_.ShowCount(kCountColumn, kCountRow, line_no_);
 }
@@ -157,7 +161,6 @@ void Exporter::ReadNextLine() {
 void Exporter::ReplacePreamble(std::string_view style, long long document_line) {
   if (document_line == 0) return;
   for (long long n = 0; n < document_line; ++n) in_.ReadLine(kLineSize);
-  at_input_start_ = false;
   out_.Write(dos::AsBytes(form_ == Form::kUtf8 ? kDocumentClass : kDocumentStyle));
   out_.Write(dos::AsBytes(style));  // whole, however long
   out_.EndLine();

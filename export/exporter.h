@@ -100,10 +100,11 @@ class Exporter {
   void ScanLines(std::size_t scan_from);
   // In a kept preamble, a line before each line that names an SW shell: where TeX finds no
   // file of that name, LaTeX loads the generic shell in its place (shell_fallback.cpp).
-  void DeclareShellFallbacks() {
-    if (keep_options_ && !past_preamble_) FindShells();
+  // Called with each converted line just before it is written.
+  void DeclareShellFallbacks(const Line& line) {
+    if (keep_options_ && !past_preamble_) FindShells(line);
   }
-  void FindShells();
+  void FindShells(const Line& line);
   void WriteShellFallback(dos::Bytes name, std::string_view extension, bool bare);
   // The one place where converted lines leave: in UTF-8 a control word that a non-ASCII
   // character follows gets a blank after it, as such a character is a letter to the
@@ -126,6 +127,7 @@ class Exporter {
   std::array<Line, 2> lines_;
   Line* out_line_ = &lines_[0];
   Line* pending_ = &lines_[1];
+  LineFront front_;        // what the settling knows of the converted line's front
   long long line_no_ = 0;  // wide, so that the count stays right on any input
   bool keep_options_ = false;
   Form form_ = Form::kCp866;
@@ -136,7 +138,6 @@ class Exporter {
   bool support_due_ = false;
   bool russian_ = true;         // the text is mostly Cyrillic, or was not counted
   bool cyrillic_ = true;        // the text holds Cyrillic letters, or was not counted
-  bool at_input_start_ = true;  // no line has been read yet: a BOM may stand first
 };
 
 }  // namespace cyrout

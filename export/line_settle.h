@@ -20,9 +20,28 @@ struct Settled {
   std::size_t scan_from = 1;
 };
 
-// Settles pending, given the next input line and the converted line out that its scan
-// will fill (empty, or holding what went before the scan); the scanner tells what the
-// scan of next will add, and how the output form counts characters.
-Settled SettleLine(Line& pending, const InputLine& next, Line& out, const Scanner& scanner);
+// What a settling learned of the text that it left at the front of the converted line, so
+// that the next settling, where that line is pending, need not walk it again: SW splits a
+// paragraph into as many lines as it likes, and a walk over the whole joined line at each
+// join would cost the square of the paragraph's length. Of the line's first `length` bytes:
+struct LineFront {
+  std::size_t length = 0;
+  std::size_t comment = 0;      // the first "%" that begins a comment, or 0
+  std::size_t last_blank = 0;   // the last blank, or 0
+  std::size_t blank_chars = 0;  // the characters up to and including that blank
+  std::size_t chars = 0;        // the characters, as the output form counts them
+  std::size_t backslashes = 0;  // the run of backslashes they end in
+  std::size_t letters = 0;      // the run of ASCII letters they end in
+  bool control_word = false;    // those letters follow an odd run of backslashes
+};
+
+// Settles *pending, given the next input line and the converted line *out that its scan
+// will fill (empty, or holding what went before the scan); the scanner tells what the scan
+// of next will add, and how the output form counts characters. A join that takes the
+// whole pending line makes it the converted line where it stands: the two pointers then
+// change places. front holds what the settling before learned of *pending (nothing, after
+// any other change to that line), and then what this one learned of *out.
+Settled SettleLine(Line*& pending, const InputLine& next, Line*& out, const Scanner& scanner,
+                   LineFront& front);
 
 }  // namespace cyrout

@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(static_cast<std::size_t>(run->ex.LinesRead()) <= input_lines + 1,
         "the count is the lines read (and one empty line after a last \\input tcilatex)");
   // A kept preamble also has a fallback line before each line that names one of SW's
-  // shells, for each name on it, and again each time that line is joined to the next one:
-  // they go by the names, not by the lines read.
+  // shells, for each name on it (and again for the word that a written head carries to the
+  // next line): they go by the names, not by the lines read.
   auto is_fallback = [](std::string_view line) {
     return line.starts_with("\\IfFileExists{") &&
            line.find("}{}{\\input{swfallback}\\SWShellFallback") != line.npos;

@@ -118,10 +118,17 @@ const ModeCase kModeCases[] = {
     {"SplitCommand", "?", "y", "\\documentclass[12pt]%\r\n{sw20elba}\r\n\\begin{document}\r\n",
      "\r\n" + Fallback("sw20elba.cls") +
          "\\documentclass[12pt]{sw20elba}\r\n\\begin{document}\r\n"},
-    // A line joined to the next is seen again there: the second line does nothing in TeX.
-    {"JoinedLineSeenTwice", "?", "y", "\\input{sw20elba.sty}%\r\n\\relax\r\n",
-     "\r\n" + Fallback("sw20elba.sty") + Fallback("sw20elba.sty") +
-         "\\input{sw20elba.sty}\\relax\r\n"},
+    // A line is seen once, as it goes out, however many lines were joined into it.
+    {"JoinedLineSeenOnce", "?", "y",
+     "\\input{sw20elba.sty}%\r\n\\relax%\r\n\\usepackage{sw20%\r\nres1}\r\n",
+     "\r\n" + Fallback("sw20elba.sty") + Fallback("sw20res1.sty") +
+         "\\input{sw20elba.sty}\\relax\\usepackage{sw20res1}\r\n"},
+    // A long head that a join writes goes out with the word after it, which the next line
+    // takes, and is seen as it was: the word's names again with that line.
+    {"LongHeadSeenWithItsWord", "?", "y",
+     "\\usepackage{amsmath}" + std::string(40, ' ') + "\\input{sw20elba}%\r\n\\relax\r\n",
+     "\r\n" + Fallback("sw20elba") + "\\usepackage{amsmath}" + std::string(40, ' ') + "\r\n" +
+         Fallback("sw20elba") + "\\input{sw20elba}\\relax\r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, ShellFallbackModeTest, ::testing::ValuesIn(kModeCases),
