@@ -136,8 +136,8 @@ class Exporter {
   // document begins (where the look found that it begins or, in what is typed, as may
   // be), and what it names.
   bool support_due_ = false;
-  bool russian_ = true;         // the text is mostly Cyrillic, or was not counted
-  bool cyrillic_ = true;        // the text holds Cyrillic letters, or was not counted
+  bool russian_ = true;   // the text is mostly Cyrillic, or was not counted
+  bool cyrillic_ = true;  // the text holds Cyrillic letters, or was not counted
 };
 
 }  // namespace cyrout
