@@ -147,10 +147,12 @@ for name in hInst chwnd hhook bHooked bCyr ks; do
 done
 
 # Taken to a bare Windows machine, the four files need nothing but the system's DLLs.
-# The companion also draws its menu and icon (gdi32, shell32).
+# The companion also draws its menu and icon (gdi32, shell32); the filters open names
+# relative to a folder's handle through the native calls (ntdll).
 for file in cyrkey.dll cyrout.exe cyrin.exe cyrkey.exe; do
   allowed='kernel32|user32|msvcrt'
   [ $file = cyrkey.exe ] && allowed+='|gdi32|shell32'
+  case $file in cyrout.exe | cyrin.exe) allowed+='|ntdll' ;; esac
   imports=$($objdump -p "$bin/$file" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u | tr '\n' ' ')
   if grep -qviE "^($allowed)\.dll\$" <<<"$(tr ' ' '\n' <<<"$imports" | sed '/^$/d')"; then
     fail "$file imports $imports"
