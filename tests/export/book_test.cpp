@@ -126,6 +126,22 @@ TEST(Book, ConvertsAFileOnceHoweverItIsNamedAndEndsCycles) {
       std::count(run->files.read.begin(), run->files.read.end(), (dir / "src/a.tex").string()), 1);
 }
 
+// One file under other names, a hard link and a link beside it, is one file too: the
+// file system's identity of it decides, not its path.
+TEST(Book, ConvertsAFileOnceUnderEveryNameThatLeadsToIt) {
+  TempDir dir;
+  WriteBook(dir / "src",
+            {{"master.tex", "\\input{a}\\input{hard}\\input{soft}\r\n"}, {"a.tex", "a\r\n"}});
+  fs::create_hard_link(dir / "src/a.tex", dir / "src/hard.tex");
+  fs::create_symlink("a.tex", dir / "src/soft.tex");
+  auto run = MakeBook(dir / "book", dir / "src/master.tex");
+  EXPECT_EQ(run->exit_code, 0);
+  std::set<std::string> expected = SupportNames();
+  expected.insert({".cyrout-book", "master.tex", "a.tex"});
+  EXPECT_EQ(FilesUnder(dir / "book"), expected);
+  EXPECT_EQ(ReadFile(dir / "book/master.tex"), "\r\n\\input{a}\\input{a}\\input{a}\r\n");
+}
+
 // A figure goes in every form that pdflatex reads, once each whatever the case of its
 // extension, and SW's own picture stays behind; a database list is followed name by name.
 TEST(Book, CopiesFiguresInTheFormsPdflatexReadsAndEachDatabase) {
