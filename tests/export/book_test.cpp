@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "book_names.h"
 #include "book_run.h"
 #include "test_util.h"
 
@@ -96,6 +97,30 @@ TEST(Book, WritesEachFileUnderItsNameAndRenamesWhatTexCannotRead) {
   for (const std::string& path : run->files.read)
     EXPECT_TRUE(Inside(path, dir / "src") || Inside(path, kSupport)) << path;
   EXPECT_EQ(run->files.folders, std::vector<std::string>{(dir / "book").string()});
+}
+
+// The folder boundary of real paths, on every platform's roots: a sibling whose name
+// begins with the root's is outside it, and a root folder holds what starts with it.
+TEST(BookPaths, InsideAndParentOnEveryKindOfRoot) {
+  struct Row {
+    std::string path, root;
+    bool inside;
+    std::string parent;
+  };
+  const Row rows[] = {
+      {"/src/a.tex", "/src", true, "/src"},
+      {"/src", "/src", true, "/"},
+      {"/src2/a.tex", "/src", false, "/src2"},
+      {"/a.tex", "/", true, "/"},
+      {"C:/src/a.tex", "C:/src", true, "C:/src"},
+      {"C:/a.tex", "C:/", true, "C:/"},
+      {"D:/a.tex", "C:/", false, "D:/"},
+      {"//server/share/a.tex", "//server/share", true, "//server/share"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(cyrout::Inside(r.path, r.root), r.inside) << r.path << " in " << r.root;
+    EXPECT_EQ(cyrout::Parent(r.path), r.parent) << r.path;
+  }
 }
 
 // A book in a scratch folder from (name, text) pairs.

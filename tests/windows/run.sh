@@ -515,6 +515,12 @@ win_book_case dir-in-another-case 20 "mkdir -p out; printf 'prev\\r\\n' >out/pre
 win_book_case dir-is-the-sources-in-another-case 5 "mkdir src; printf 'x\\r\\n' >src/master.tex" \
   '[ "$(ls -A src)" = master.tex ] && grep -q "the master.s own folder" "$err"' \
   --book SRC src/master.tex '?' y
+# A master in a drive's root folder reads its chapters there, as in any other.
+drive_c=$WINEPREFIX/drive_c
+win_book_case master-in-a-drive-root 0 "printf '\\input{root-chapter}\r\n' >'$drive_c/root-master.tex'
+  printf 'c\r\n' >'$drive_c/root-chapter.tex'" \
+  "[ -f '$drive_c/root-book/root-chapter.tex' ] && grep -q 'input{root-chapter}' '$drive_c/root-book/root-master.tex'" \
+  --book 'C:\root-book' 'C:\root-master.tex' '?' y
 # A manifest that is a dangling link: Wine does not show it, and the manifest takes its
 # name; nothing is made where it led.
 win_book_case manifest-is-a-dangling-link 0 "$attack; ln -s ../made.txt book/.cyrout-book" \
