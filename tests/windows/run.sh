@@ -617,6 +617,7 @@ else
   (set +o pipefail; yes $'\xd1\xf2\xf0\xee\xea\xe0\r' | head -n 40000 >"$tty_dir/long.tex")
   cp "$in/doc.tex" "$tty_dir/doc.tex"
   cp "$in/doc.tex" "$tty_dir/Глава_1.tex"
+  cp -r "$root/tests/export/data/thesis" "$tty_dir/thesis"
   type_line "cd '$tty_dir'"
   # console_case NAME KEYS ARGS...: runs both sides with ARGS, typing KEYS (a command)
   # (under console_env, a command such as env that the program's command follows)
@@ -681,6 +682,8 @@ else
     console_case cyrillic-name '' Глава_1.tex "'?'"
     console_case missing-cyrillic '' Нет_такого.tex "'?'"
     console_case usage-cyrillic '' Глава_1.tex Статья
+    # A book's screen: each file's name as text, accented and Cyrillic letters alike.
+    console_case book '' --book book thesis/master.tex "'?'" y
     if [ -n "$russian_locale" ]; then
       console_env="env LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8" \
         console_case missing-cyrillic-russian '' Нет_такого.tex "'?'"
