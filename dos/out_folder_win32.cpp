@@ -105,11 +105,19 @@ std::optional<bool> IsLink(HANDLE h) {
          IsReparseTagNameSurrogate(tag.ReparseTag);
 }
 
+// The final path of part inside the folder whose final path is folder; none where the
+// folder's is none.
+std::wstring Below(const std::wstring& folder, std::wstring_view part) {
+  if (folder.empty()) return {};
+  return folder + (folder.back() == L'\\' ? L"" : L"\\") + std::wstring(part);
+}
+
 // Whether h, opened under the final path expected, is that name itself: no link, and
-// where it ended the name it was opened as.
+// where it ended the name it was opened as. Where the system gives the folder no final
+// path (some network file systems), the reparse point alone tells, as it does on Windows.
 bool IsItself(HANDLE h, std::wstring_view expected) {
   const std::optional<bool> link = IsLink(h);
-  return link && !*link && SameName(FinalPath(h), expected);
+  return link && !*link && (expected.empty() || SameName(FinalPath(h), expected));
 }
 
 OutFolder::Kind KindOfOpened(HANDLE h, std::wstring_view expected) {
@@ -143,13 +151,11 @@ Step FolderOf(HANDLE root, const std::vector<std::string>& parts, bool make,
               const OutFolder& folder) {
   Step step;
   step.path = FinalPath(root);
-  if (step.path.empty()) FileError(Op::kOpen, folder.Path(), LastError());
   step.at = root;
   std::string walked;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const std::wstring part = WideName(parts[i]);
-    if (step.path.back() != L'\\') step.path += L'\\';
-    step.path += part;
+    step.path = Below(step.path, part);
     if (i + 1 == parts.size()) break;
     walked += (i ? "/" : "") + parts[i];
     const auto stop = [&](OutFolder::Kind kind, std::string_view why) {
@@ -192,7 +198,7 @@ void RemoveLeft(HANDLE root, std::wstring_view name, const std::wstring& expecte
   // would take its target with it.
   const std::optional<bool> link = IsLink(left.get());
   if (!link) FileError(Op::kCreate, shown, LastError());
-  if (!*link && !SameName(FinalPath(left.get()), expected))
+  if (!*link && !expected.empty() && !SameName(FinalPath(left.get()), expected))
     FileError(Op::kCreate, shown, 5, kLinkInside);
   if (!MarkForDeletion(left.get(), true)) FileError(Op::kCreate, shown, LastError());
 }
@@ -417,9 +423,8 @@ std::unique_ptr<OutFolder::Writer> OutFolder::Create(std::string_view name) {
   Owned file;
   DWORD error = create(file);
   if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
-    std::wstring expected = FinalPath(Handle(handle_));
-    if (!expected.empty() && expected.back() != L'\\') expected += L'\\';
-    RemoveLeft(Handle(handle_), wide_new, expected + wide_new, Shown(new_name));
+    RemoveLeft(Handle(handle_), wide_new, Below(FinalPath(Handle(handle_)), wide_new),
+               Shown(new_name));
     error = create(file);
   }
   if (error) FileError(Op::kCreate, Shown(new_name), error);
