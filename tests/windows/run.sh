@@ -532,6 +532,29 @@ win_book_case new-file-name-is-a-link 5 "$attack; ln -s ../secret.tex 'book/.cyr
   '[ -L "book/.cyrout~1" ] && grep -q "never followed" "$err"' \
   --book book src/master.tex '?' y
 
+# A run killed while it writes: its new file was marked for deletion when it was made,
+# and goes with the process; the file under its name stays as it was.
+killed=$work/winbook/killed
+mkdir -p "$killed/book"
+(set +o pipefail; yes 'Строка, которую пишет книга' | head -n 3000000 >"$killed/big.tex")
+printf '# files written here by cyrout --book\nbig.tex\n' >"$killed/book/.cyrout-book"
+printf 'old\r\n' >"$killed/book/big.tex"
+(cd "$killed" && exec wine "$unpacked/cyrout.exe" -q --book book big.tex '?' y </dev/null >/dev/null 2>&1) &
+victim=$!
+for ((i = 0; i < 400; i++)); do [ -e "$killed/book/.cyrout~1" ] && break; sleep 0.05; done
+seen=no
+[ -e "$killed/book/.cyrout~1" ] && seen=yes
+kill -9 $victim 2>/dev/null || true
+wait $victim 2>/dev/null || true
+for ((i = 0; i < 200; i++)); do [ -e "$killed/book/.cyrout~1" ] || break; sleep 0.05; done
+if [ $seen = no ]; then
+  fail "cyrout.exe killed: no new file was seen while it wrote"
+elif [ -e "$killed/book/.cyrout~1" ] || [ "$(cat "$killed/book/big.tex")" != $'old\r' ]; then
+  fail "cyrout.exe killed: left $(ls -A "$killed/book" | tr '\n' ' '), big.tex $(head -c 20 "$killed/book/big.tex" | od -c | head -1)"
+else
+  pass
+fi
+
 # Where Linux has nothing alike, drive letters, cyrout.exe alone: the exit code and the
 # report, which must be numbers the manual pages list.
 # drive_case NAME CODE REPORT ARGS...
