@@ -238,7 +238,10 @@ void Book::Prepare() {
   const std::string master_name(cut == master.npos ? master : master.substr(cut + 1));
   const std::string master_real = files_.RealPath(master);
   const std::optional<dos::FileId> master_id = files_.IdOf(master);
-  if (!master_id) files_.OpenRead(master);  // gone meanwhile: the system's reason
+  if (!master_id) {
+    files_.OpenRead(master);  // gone meanwhile: the system's reason
+    Refuse(master, "a book's master is a file", dos::Op::kOpen);
+  }
 
   folder_ = files_.OpenFolder(params_.folder);
   if (folder_->Is(source_root_)) Refuse(params_.folder, "it is the master's own folder");
