@@ -4,8 +4,9 @@
 // every name is reached from the folder's handle a part at a time, each part opened as
 // itself (FILE_OPEN_REPARSE_POINT: a link or a junction is opened, never followed); a new
 // file is made with FILE_CREATE in the folder itself and renamed over its name by its own
-// handle, and no name is resolved by path at all. Each folder on the way is held without
-// FILE_SHARE_DELETE while it is used, so that no one renames it or puts a link in its place.
+// handle: no name inside the folder is resolved by path. Each folder on the way is held
+// without FILE_SHARE_DELETE while it is used, so that no one renames it or puts a link in
+// its place meanwhile.
 //
 // Each part opened is also checked by where it ended: its final path must be the folder's
 // and the parts' own. That check finds what the system follows without saying so: Wine
