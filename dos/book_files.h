@@ -4,11 +4,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "disk_file.h"
+#include "file_id.h"
 #include "out_folder.h"
 
 namespace dos {
@@ -20,9 +22,11 @@ class BookFiles {
   enum class Kind { kNone, kFile, kFolder, kOther };
   // What path leads to, links followed.
   virtual Kind KindOf(std::string_view path);
-  // The absolute path with every link followed and no "." or "..", or empty where nothing
-  // is there.
+  // The absolute path with every link followed and no "." or "..", "/" its separator,
+  // or empty where nothing is there.
   virtual std::string RealPath(std::string_view path);
+  // The file that path leads to, links followed; none where nothing is there.
+  virtual std::optional<FileId> IdOf(std::string_view path);
   // The names of the files and folders in folder, sorted; none where it cannot be read.
   virtual std::vector<std::string> List(std::string_view folder);
   // As DiskFile's OpenRead, on a file of its own.

@@ -7,7 +7,7 @@ namespace dos {
 
 std::vector<std::string> OutFolder::Parts(std::string_view name) {
   std::vector<std::string> parts;
-  if (name.empty() || name.find_first_of(std::string_view("\0\\", 2)) != name.npos) return {};
+  if (name.empty() || name.find_first_of(std::string_view("\0\\:", 3)) != name.npos) return {};
   for (std::size_t start = 0;;) {
     const std::size_t slash = name.find('/', start);
     const std::string_view part = name.substr(start, slash - start);

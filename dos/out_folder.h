@@ -6,10 +6,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "file_id.h"
 #include "text_file.h"
 
 namespace dos {
@@ -52,6 +54,9 @@ class OutFolder final : StopHook {
   // A name is a path inside the folder, its parts separated by "/", none of them empty,
   // "." or "..", and no NUL; another name stops the run, since no caller makes one.
   Kind KindOf(std::string_view name) const;
+  // The file or folder at name, its links not followed; none where there is none, or a link.
+  // Two names of one file are two spellings of it where the file system ignores case.
+  std::optional<FileId> IdOf(std::string_view name) const;
   // Opens name for reading: a regular file only, else the run stops with 005 and says why.
   std::unique_ptr<Reader> OpenRead(std::string_view name) const;
   // A new file that takes the name when it is closed: the sink's Close renames it over
@@ -72,8 +77,9 @@ class OutFolder final : StopHook {
   // The new file of number slot is done with: gone, or renamed already.
   void Release(int slot, bool remove);
   // What every platform's form shares (out_folder.cpp): a name's parts, none where it is
-  // no name inside the folder (a "\\" in a part too, which no caller makes and Windows
-  // takes for a separator), and the name of new file number slot.
+  // no name inside the folder (a "\\" or ":" in a part too, which no caller makes and
+  // Windows takes for a separator, a drive or a file's stream), and the name of new file
+  // number slot.
   static std::vector<std::string> Parts(std::string_view name);
   static std::string NewName(int slot);
 

@@ -196,6 +196,18 @@ OutFolder::Kind OutFolder::KindOf(std::string_view name) const {
   return S_ISDIR(st.st_mode) ? Kind::kFolder : Kind::kOther;
 }
 
+std::optional<FileId> OutFolder::IdOf(std::string_view name) const {
+  const std::vector<std::string> parts = Parts(name);
+  if (parts.empty()) FileError(Op::kOpen, Shown(name), 5, "no name inside the folder");
+  const Step folder = FolderOf(Fd(handle_), parts, false, *this);
+  if (folder.fd < 0) return std::nullopt;
+  struct stat st;
+  const int rc = ::fstatat(folder.fd, parts.back().c_str(), &st, AT_SYMLINK_NOFOLLOW);
+  if (folder.fd != Fd(handle_)) ::close(folder.fd);
+  if (rc != 0 || S_ISLNK(st.st_mode)) return std::nullopt;
+  return FileId{static_cast<std::uint64_t>(st.st_dev), 0, static_cast<std::uint64_t>(st.st_ino)};
+}
+
 std::unique_ptr<OutFolder::Reader> OutFolder::OpenRead(std::string_view name) const {
   const std::vector<std::string> parts = Parts(name);
   if (parts.empty()) FileError(Op::kOpen, Shown(name), 5, "no name inside the folder");

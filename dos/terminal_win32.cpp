@@ -93,6 +93,9 @@ class ConsoleScreen final : public Console, StopHook {
     Emit(wide);
     Advance(Characters(wide));
   }
+  // The console takes UTF-16, so a name from elsewhere keeps every letter, as on a UTF-8
+  // terminal.
+  void DoWriteUtf8(Bytes utf8) override { DoWrite(utf8, false); }
   void DoNewLine() override {
     DrawCount();
     Emit(L"\r\n");

@@ -119,7 +119,7 @@ void Refusals::Show(dos::Console& screen) const {
 }
 
 struct Item {
-  std::string real;  // its real path: a file is one item whatever names reach it
+  dos::FileId id;    // a file is one item whatever names reach it
   std::string from;  // where it is: in the master's folder as on disk, or the support file's path
   std::string to;    // in DIR
   FileKind kind;
@@ -127,12 +127,13 @@ struct Item {
 };
 
 // A reference found on disk: the name as the disk spells it without the forms, what the
-// reference keeps after it, and each form found with its file's real path.
+// reference keeps after it, and each form found with its file's real path and identity.
 struct Found {
   std::string base;
   std::string kept_extension;
   std::vector<std::string_view> forms;
   std::vector<std::string> reals;
+  std::vector<dos::FileId> ids;
 };
 
 // What a reference looks for: the base name, the forms tried after it in order (a figure
@@ -189,6 +190,7 @@ class Book final : public FileNames {
   void Convert(std::size_t item);
   void Copy(const Item& item, const std::string& from);
   std::unique_ptr<OutFolder::Writer> CreateInBook(const Item& item);
+  bool WroteIt(const std::string& name) const;
   void Record(const std::string& to);
   void Show(dos::Console& screen) const;
   [[noreturn]] void Refuse(std::string_view path, std::string_view reason,
@@ -200,9 +202,11 @@ class Book final : public FileNames {
   const BookParams& params_;
   std::unique_ptr<OutFolder> folder_;
   std::string source_root_;
-  std::vector<Item> items_;                  // in the order met, the master first
-  std::vector<Item> support_;                // the support files
-  std::map<std::string, std::size_t> real_;  // real path to item
+  std::vector<Item> items_;    // in the order met, the master first
+  std::vector<Item> support_;  // the support files
+  // Each file's item, by the file's identity: where names have no case, one file is reached
+  // under every spelling of its name, and a hard link is the file it links.
+  std::map<dos::FileId, std::size_t> item_of_;
   BookNames names_;
   std::set<std::string> manifest_;
   std::set<std::string> support_names_;
@@ -233,6 +237,11 @@ void Book::Prepare() {
   source_root_ = files_.RealPath(named_in);
   const std::string master_name(cut == master.npos ? master : master.substr(cut + 1));
   const std::string master_real = files_.RealPath(master);
+  const std::optional<dos::FileId> master_id = files_.IdOf(master);
+  if (!master_id) {
+    files_.OpenRead(master);  // gone meanwhile: the system's reason
+    Refuse(master, "a book's master is a file", dos::Op::kOpen);
+  }
 
   folder_ = files_.OpenFolder(params_.folder);
   if (folder_->Is(source_root_)) Refuse(params_.folder, "it is the master's own folder");
@@ -243,8 +252,8 @@ void Book::Prepare() {
   const std::string reals[] = {master_real};
   const std::string_view forms[] = {""};
   const std::string to = names_.Claim(master_name, forms, "paper", reals);
-  items_.push_back({master_real, master_name, to, FileKind::kText});
-  real_[master_real] = 0;
+  items_.push_back({*master_id, master_name, to, FileKind::kText});
+  item_of_[*master_id] = 0;
 }
 
 // The manifest is taken only where it is cyrout's: a file, not a link, that begins with
@@ -284,7 +293,7 @@ void Book::AddSupport() {
       kind = kind || (name.size() > k.size() && name.ends_with(k));
     const std::string path = Join(params_.support, name);
     if (!kind || files_.KindOf(path) != BookFiles::Kind::kFile) continue;
-    support_.push_back({path, path, name, FileKind::kText});
+    support_.push_back({{}, path, name, FileKind::kText});
     support_names_.insert(name);
     names_.Reserve(name, path);
   }
@@ -321,7 +330,7 @@ std::optional<std::string> Book::Follow(const FileRef& ref, std::string_view nam
   const std::optional<Found> found = Find(ref, name, utf8);
   if (!found) return std::nullopt;
   // A file met before keeps its name in DIR.
-  if (auto it = real_.find(found->reals[0]); it != real_.end()) {
+  if (auto it = item_of_.find(found->ids[0]); it != item_of_.end()) {
     const std::string& to = items_[it->second].to;
     return to.substr(0, to.size() - found->forms[0].size()) + found->kept_extension;
   }
@@ -364,7 +373,7 @@ std::optional<Found> Book::Find(const FileRef& ref, std::string_view written, bo
       if (support_names_.count(name + std::string(form))) return std::nullopt;
   const Sought sought = SoughtFor(ref, name);
   for (const std::string& spelt : Spellings(sought.base, utf8)) {
-    Found found{spelt, sought.kept_extension, {}, {}};
+    Found found{spelt, sought.kept_extension, {}, {}, {}};
     switch (FindSpelt(ref, found, sought.forms, sought.all_forms)) {
       case Look::kFound:
         return found;
@@ -389,7 +398,9 @@ Book::Look Book::FindSpelt(const FileRef& ref, Found& found,
     const std::string path = Join(source_root_, found.base + std::string(form));
     if (again || files_.KindOf(path) != BookFiles::Kind::kFile) continue;
     const std::string real = files_.RealPath(path);
-    if (!real_.count(real)) {
+    const std::optional<dos::FileId> id = files_.IdOf(path);
+    if (real.empty() || !id) continue;  // gone since the look
+    if (!item_of_.count(*id)) {
       std::optional<Why> why;
       if (!Inside(real, source_root_)) {
         why = Why::kLinkLeaves;
@@ -403,6 +414,7 @@ Book::Look Book::FindSpelt(const FileRef& ref, Found& found,
     }
     found.forms.push_back(form);
     found.reals.push_back(real);
+    found.ids.push_back(*id);
     if (!all_forms) break;
   }
   return found.forms.empty() ? Look::kNone : Look::kFound;
@@ -417,10 +429,9 @@ std::string Book::NameInBook(const FileRef& ref, const Found& found) {
 
 void Book::Add(const FileRef& ref, const Found& found, const std::string& to_base) {
   for (std::size_t i = 0; i < found.forms.size(); ++i) {
-    if (real_.count(found.reals[i])) continue;
-    real_[found.reals[i]] = items_.size();
+    if (!item_of_.emplace(found.ids[i], items_.size()).second) continue;
     const std::string form(found.forms[i]);
-    items_.push_back({found.reals[i], found.base + form, to_base + form, ref.kind});
+    items_.push_back({found.ids[i], found.base + form, to_base + form, ref.kind});
   }
 }
 
@@ -432,7 +443,7 @@ std::unique_ptr<OutFolder::Writer> Book::CreateInBook(const Item& item) {
     case OutFolder::Kind::kNone:
       break;
     case OutFolder::Kind::kFile:
-      if (!manifest_.count(item.to))
+      if (!WroteIt(item.to))
         Refuse(shown, "cyrout did not write it, and a book writes over its own files only");
       break;
     case OutFolder::Kind::kLink:
@@ -442,6 +453,18 @@ std::unique_ptr<OutFolder::Writer> Book::CreateInBook(const Item& item) {
   }
   Record(item.to);
   return folder_->Create(item.to);
+}
+
+// Whether the file at name in DIR is one that a book wrote: the manifest lists it, under
+// this spelling or under one that DIR's file system takes for the same file (where names
+// have no case, a rerun after a reference changed the case of its name).
+bool Book::WroteIt(const std::string& name) const {
+  if (manifest_.count(name)) return true;
+  const std::optional<dos::FileId> id = folder_->IdOf(name);
+  if (!id) return false;
+  for (const std::string& listed : manifest_)
+    if (SameLetters(listed, name) && folder_->IdOf(listed) == id) return true;
+  return false;
 }
 
 // The manifest is written whole before each new name, so that a book stopped on its way

@@ -194,7 +194,8 @@ std::string ShownName(std::string_view name) {
 }
 
 bool Inside(std::string_view path, std::string_view root) {
-  if (root == "/") return !path.empty() && path[0] == '/';
+  // A root folder ("/", or a drive's "C:/") ends in its separator.
+  if (!root.empty() && root.back() == '/') return path.starts_with(root);
   return path == root || (path.substr(0, root.size()) == root && path.size() > root.size() &&
                           path[root.size()] == '/');
 }
@@ -202,7 +203,8 @@ bool Inside(std::string_view path, std::string_view root) {
 std::string Parent(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   if (slash == path.npos) return ".";
-  return slash == 0 ? "/" : std::string(path.substr(0, slash));
+  const bool root = slash == 0 || (slash == 2 && path[1] == ':');
+  return std::string(path.substr(0, root ? slash + 1 : slash));
 }
 
 std::string LastPart(std::string_view path) {

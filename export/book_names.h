@@ -31,7 +31,7 @@ std::vector<std::string> Spellings(std::string_view name, bool utf8);
 // read as CP1251; a control byte (a NUL, say) as "?".
 std::string ShownName(std::string_view name);
 
-// Paths of the sources, "/" their separator.
+// Paths of the sources, "/" their separator; a root folder ("/", "C:/") ends in it.
 bool Inside(std::string_view path, std::string_view root);  // path is root or lies in it
 std::string Parent(std::string_view path);                  // "." for a name of one part
 std::string LastPart(std::string_view path);

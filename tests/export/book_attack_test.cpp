@@ -199,6 +199,22 @@ const AttackCase kAttacks[] = {
                  Manifest({"../secret.tex", "/etc/hostname", "master.tex"}));
      },
      0, [](const Tree& t, const RunResult&) { MasterNames(t, "x"); }},
+    // The manifest lists Chap.tex; chap.tex beside it is another file here, not cyrout's,
+    // which a system that ignores case would have taken for the same.
+    {"ManifestListsTheNameInAnotherCase",
+     [](Tree& t) {
+       t.Source("master.tex", "\\input{chap}\r\n");
+       t.Source("chap.tex", "chap\r\n");
+       fs::create_directories(t.book);
+       WriteFile(t.book / ".cyrout-book", Manifest({"Chap.tex", "master.tex"}));
+       WriteFile(t.book / "Chap.tex", "cyrout's");
+       WriteFile(t.book / "chap.tex", "mine");
+     },
+     5,
+     [](const Tree& t, const RunResult& r) {
+       EXPECT_NE(r.err.find("did not write it"), r.err.npos) << r.err;
+       EXPECT_EQ(ReadFile(t.book / "chap.tex"), "mine");
+     }},
     // Files that a manifest lists: a hard link to a file outside, a FIFO, a device, a link.
     {"ListedHardLinkToAFileOutside",
      [](Tree& t) {
@@ -491,6 +507,9 @@ struct RootedFiles final : dos::BookFiles {
     const std::string root = fs::canonical(root_).string();
     if (real == root) return "/";
     return real.starts_with(root + "/") ? real.substr(root.size()) : real;
+  }
+  std::optional<dos::FileId> IdOf(std::string_view path) override {
+    return BookFiles::IdOf(On(path));
   }
   std::unique_ptr<dos::DiskFile> OpenRead(std::string_view path) override {
     return BookFiles::OpenRead(On(path));

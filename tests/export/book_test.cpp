@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "book_names.h"
 #include "book_run.h"
 #include "test_util.h"
 
@@ -98,6 +99,30 @@ TEST(Book, WritesEachFileUnderItsNameAndRenamesWhatTexCannotRead) {
   EXPECT_EQ(run->files.folders, std::vector<std::string>{(dir / "book").string()});
 }
 
+// The folder boundary of real paths, on every platform's roots: a sibling whose name
+// begins with the root's is outside it, and a root folder holds what starts with it.
+TEST(BookPaths, InsideAndParentOnEveryKindOfRoot) {
+  struct Row {
+    std::string path, root;
+    bool inside;
+    std::string parent;
+  };
+  const Row rows[] = {
+      {"/src/a.tex", "/src", true, "/src"},
+      {"/src", "/src", true, "/"},
+      {"/src2/a.tex", "/src", false, "/src2"},
+      {"/a.tex", "/", true, "/"},
+      {"C:/src/a.tex", "C:/src", true, "C:/src"},
+      {"C:/a.tex", "C:/", true, "C:/"},
+      {"D:/a.tex", "C:/", false, "D:/"},
+      {"//server/share/a.tex", "//server/share", true, "//server/share"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(cyrout::Inside(r.path, r.root), r.inside) << r.path << " in " << r.root;
+    EXPECT_EQ(cyrout::Parent(r.path), r.parent) << r.path;
+  }
+}
+
 // A book in a scratch folder from (name, text) pairs.
 void WriteBook(const fs::path& root,
                const std::vector<std::pair<std::string, std::string>>& files) {
@@ -124,6 +149,22 @@ TEST(Book, ConvertsAFileOnceHoweverItIsNamedAndEndsCycles) {
   EXPECT_EQ(ReadFile(dir / "book/a.tex"), "\r\n\\input{b}\xA0\r\n");
   EXPECT_EQ(
       std::count(run->files.read.begin(), run->files.read.end(), (dir / "src/a.tex").string()), 1);
+}
+
+// One file under other names, a hard link and a link beside it, is one file too: the
+// file system's identity of it decides, not its path.
+TEST(Book, ConvertsAFileOnceUnderEveryNameThatLeadsToIt) {
+  TempDir dir;
+  WriteBook(dir / "src",
+            {{"master.tex", "\\input{a}\\input{hard}\\input{soft}\r\n"}, {"a.tex", "a\r\n"}});
+  fs::create_hard_link(dir / "src/a.tex", dir / "src/hard.tex");
+  fs::create_symlink("a.tex", dir / "src/soft.tex");
+  auto run = MakeBook(dir / "book", dir / "src/master.tex");
+  EXPECT_EQ(run->exit_code, 0);
+  std::set<std::string> expected = SupportNames();
+  expected.insert({".cyrout-book", "master.tex", "a.tex"});
+  EXPECT_EQ(FilesUnder(dir / "book"), expected);
+  EXPECT_EQ(ReadFile(dir / "book/master.tex"), "\r\n\\input{a}\\input{a}\\input{a}\r\n");
 }
 
 // A figure goes in every form that pdflatex reads, once each whatever the case of its

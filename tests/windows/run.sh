@@ -28,8 +28,8 @@ while [ $# -gt 0 ]; do
   case $1 in
     --arch) arch=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    --cyrout) native_cyrout=$2; shift 2 ;;
-    --cyrin) native_cyrin=$2; shift 2 ;;
+    --cyrout) native_cyrout=$(realpath "$2"); shift 2 ;;
+    --cyrin) native_cyrin=$(realpath "$2"); shift 2 ;;
     --ctest) skip_code=77; shift ;;
     *) echo "usage: run.sh [--arch x86_64|i686] [--build DIR] [--cyrout PATH --cyrin PATH] [--ctest]" >&2; exit 2 ;;
   esac
@@ -147,10 +147,12 @@ for name in hInst chwnd hhook bHooked bCyr ks; do
 done
 
 # Taken to a bare Windows machine, the four files need nothing but the system's DLLs.
-# The companion also draws its menu and icon (gdi32, shell32).
+# The companion also draws its menu and icon (gdi32, shell32); the filters open names
+# relative to a folder's handle through the native calls (ntdll).
 for file in cyrkey.dll cyrout.exe cyrin.exe cyrkey.exe; do
   allowed='kernel32|user32|msvcrt'
   [ $file = cyrkey.exe ] && allowed+='|gdi32|shell32'
+  case $file in cyrout.exe | cyrin.exe) allowed+='|ntdll' ;; esac
   imports=$($objdump -p "$bin/$file" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u | tr '\n' ' ')
   if grep -qviE "^($allowed)\.dll\$" <<<"$(tr ' ' '\n' <<<"$imports" | sed '/^$/d')"; then
     fail "$file imports $imports"
@@ -244,6 +246,8 @@ snapshot() {
       echo "$p -> $(readlink "$p")"
     elif [ -d "$p" ]; then
       echo "$p/"
+    elif [ -p "$p" ]; then
+      echo "$p FIFO"
     else
       echo "$p $(sha256sum <"$p" | cut -c1-16)"
     fi
@@ -260,7 +264,9 @@ program_lines() {
 
 # run_case NAME PROGRAM STDIN SETUP ARGS...: STDIN is a file of the case's directory or
 # "-" for none; SETUP is run in each fresh directory; an argument that starts with "@"
-# has the directory's absolute path in place of the "@".
+# has the directory's absolute path in place of the "@", one that starts with "%" the
+# same path as its own system writes it (on Windows a drive letter and backslashes). The
+# Windows program is the one in case_bin, the build's by default.
 run_case() {
   local name=$1 program=$2 stdin=$3 setup=$4
   shift 4
@@ -270,7 +276,12 @@ run_case() {
     (cd "$dir/$side" && eval "$setup")
     local args=() a
     for a in "$@"; do
-      case $a in @*) args+=("$dir/$side${a#@}") ;; *) args+=("$a") ;; esac
+      case $a in
+        @*) args+=("$dir/$side${a#@}") ;;
+        %*) if [ $side = linux ]; then args+=("$dir/$side${a#%}"); else
+              args+=("$(winpath "$dir/$side")$(tr / '\\' <<<"${a#%}")"); fi ;;
+        *) args+=("$a") ;;
+      esac
     done
     local in=/dev/null
     [ "$stdin" = - ] || in=$stdin
@@ -279,7 +290,7 @@ run_case() {
       [ "$program" = cyrin ] && exe=$native_cyrin
       (cd "$dir/$side" && setsid -w "$exe" "${args[@]}" <"$in" >"$dir/$side.out" 2>"$dir/$side.err")
     elif [ "$stdin" = - ]; then
-      (cd "$dir/$side" && setsid -w wine "$bin/$program.exe" "${args[@]}" \
+      (cd "$dir/$side" && setsid -w wine "${case_bin:-$bin}/$program.exe" "${args[@]}" \
         </dev/null >"$dir/$side.out" 2>"$dir/$side.err")
     else
       # Standard input as a Windows shell opens it, so that the program can tell which
@@ -410,6 +421,146 @@ run_case cyrillic-names cyrin - "$letter Письмо_другу.txt" Письм
 run_case beyond-single-units cyrin - "$letter 📄notes.txt" 📄notes.txt
 run_case missing-cyrillic cyrin - : Нет_такого.txt
 
+# ---- the book -------------------------------------------------------------------------
+# cyrout.exe from the zip, with the support files of its tex/, writes the book that the
+# Linux program writes, byte for byte: the real-like book of tests/export/data/thesis (a
+# UTF-8 master, chapters named in accented and Cyrillic letters, a folder of figures, a
+# database) in a folder of accented letters named as Windows names it, and in a folder of
+# Cyrillic ones, outside the ANSI code page, named relatively, in both output encodings; a
+# master in SW's 8-bit codes naming its chapter and figure in CP1251 bytes, whose files
+# have their names on disk in the letters those bytes stand for; and the attacks on DIR
+# that Windows meets as Linux does.
+case_bin=$unpacked
+thesis="cp -r '$root/tests/export/data/thesis'"
+run_case book-accented-folder cyrout - "mkdir -p '$jose'; $thesis '$jose/thesis'" \
+  -q --book "%/$jose/book" "%/$jose/thesis/master.tex" '?' y
+run_case book-cyrillic-folder cyrout - "mkdir -p '$papers'; $thesis '$papers/thesis'" \
+  -q --book "$papers/книга" "$papers/thesis/master.tex" '?' y
+run_case book-cyrillic-folder-utf8 cyrout - "mkdir -p '$papers'; $thesis '$papers/thesis'" \
+  -q --utf8 --book "$papers/книга" "$papers/thesis/master.tex" '?' y
+eight_bit="mkdir -p src/рисунки; printf '\\\\include{\\xc3\\xeb\\xe0\\xe2\\xe0_1}\\r\\n\\\\includegraphics{\\xf0\\xe8\\xf1\\xf3\\xed\\xea\\xe8/\\xf1\\xf5\\xe5\\xec\\xe0}\\r\\n' >src/master.tex
+  printf '\\xcf\\xf0\\xe8\\xe2\\xe5\\xf2\\r\\n' >src/Глава_1.tex; printf png >src/рисунки/схема.png"
+run_case book-8bit-master cyrout - "$eight_bit" -q --book книга src/master.tex '?' y
+# DIR under attack: what stands in it is never written through, and nothing outside it is
+# written (the tree beside it is compared with Linux's too).
+attack="printf 'secret\\r\\n' >secret.tex; mkdir -p src/fig book elsewhere
+  printf '\\\\input{a}\\\\includegraphics{fig/g.png}\\r\\n' >src/master.tex
+  printf 'a\\r\\n' >src/a.tex; printf png >src/fig/g.png"
+listed="printf '# files written here by cyrout --book\\nmaster.tex\\n' >book/.cyrout-book"
+run_case book-manifest-is-a-link cyrout - "$attack; ln -s ../secret.tex book/.cyrout-book" \
+  -q --book book src/master.tex '?' y
+run_case book-manifest-is-a-fifo cyrout - "$attack; mkfifo book/.cyrout-book" \
+  -q --book book src/master.tex '?' y
+run_case book-manifest-of-someone-else cyrout - "$attack; printf 'master.tex\\n' >book/.cyrout-book
+  printf mine >book/master.tex" -q --book book src/master.tex '?' y
+run_case book-file-it-did-not-write cyrout - "$attack; printf mine >book/a.tex" \
+  -q --book book src/master.tex '?' y
+run_case book-listed-hard-link-out cyrout - "$attack; $listed; ln secret.tex book/master.tex" \
+  -q --book book src/master.tex '?' y
+run_case book-listed-link-out cyrout - "$attack; $listed; ln -s ../secret.tex book/master.tex" \
+  -q --book book src/master.tex '?' y
+run_case book-folder-is-a-link-out cyrout - "$attack; ln -s ../elsewhere book/fig" \
+  -q --book book src/master.tex '?' y
+# Names that clash in DIR without regard to case, on both systems: A-B.tex keeps its name,
+# a_b.tex becomes a-b-2.tex.
+run_case book-names-that-fold-alike cyrout - "mkdir src; printf '\\\\input{A-B}\\\\input{a_b}\\r\\n' >src/master.tex
+  printf 'ab\\r\\n' >src/A-B.tex; printf 'a_b\\r\\n' >src/a_b.tex" -q --book book src/master.tex '?' y
+run_case book-name-outside-the-code-page cyrout - "mkdir src; printf 'x\\r\\n' >src/master.tex" \
+  -q --book '📄книга' src/master.tex '?' y
+case_bin=
+
+# Where names have no case, and where Wine shows a link as the file it leads to: what
+# Windows gives, cyrout.exe from the zip alone. win_book_case NAME CODE SETUP CHECK ARGS...:
+# SETUP in a fresh directory beside secret.tex, then ARGS must end with CODE, leave
+# secret.tex as it was and no new file behind (.cyrout~), and CHECK must hold there, with
+# the program's standard error in the file $err.
+win_book_case() {
+  local name=$1 want_rc=$2 setup=$3 check=$4 rc=0
+  shift 4
+  local dir=$work/winbook/$name
+  local out=$dir.out err=$dir.err
+  mkdir -p "$dir"
+  (cd "$dir" && printf 'secret\r\n' >secret.tex && eval "$setup")
+  (cd "$dir" && setsid -w wine "$unpacked/cyrout.exe" -q "$@" </dev/null >"$out" 2>"$err") || rc=$?
+  local left
+  left=$(find "$dir" -name '.cyrout~*' ! -type l)
+  if [ "$rc" != "$want_rc" ]; then
+    fail "cyrout.exe $name: exit code $rc, wanted $want_rc: $(tr -d '\r' <"$out") $(tr -d '\r' <"$err")"
+  elif [ "$(cat "$dir/secret.tex")" != $'secret\r' ]; then
+    fail "cyrout.exe $name: secret.tex was written: $(od -c "$dir/secret.tex" | head -2)"
+  elif [ -n "$left" ]; then
+    fail "cyrout.exe $name: a new file was left: $left"
+  elif ! (cd "$dir" && eval "$check"); then
+    fail "cyrout.exe $name: does not hold: $check"
+  else
+    pass
+  fi
+}
+# One file named in two spellings is one file, converted once under its first name.
+win_book_case one-file-two-spellings 0 "mkdir src; printf 'one\\r\\n' >src/Chap.tex
+  printf '\\\\include{Chap}\\\\include{chap}\\r\\n' >src/master.tex" \
+  '[ "$(ls book | grep -ic "^chap")" = 1 ] && [ -f book/Chap.tex ] &&
+   [ "$(cat book/master.tex)" = $'"'"'\r\n\\include{Chap}\\include{Chap}\r'"'"' ]' \
+  --book book src/master.tex '?' y
+# A rerun after a reference changed its case writes over the file of the first run: the
+# manifest names it under the other spelling.
+win_book_case rerun-in-another-case 0 "mkdir src; printf 'one\\r\\n' >src/Chap.tex
+  printf '\\\\include{Chap}\\r\\n' >src/master.tex
+  setsid -w wine '$unpacked/cyrout.exe' -q --book book src/master.tex '?' y </dev/null
+  printf '\\\\include{CHAP}\\r\\n' >src/master.tex" \
+  'grep -q "include{CHAP}" book/master.tex && [ "$(ls book | grep -ic "^chap")" = 1 ]' \
+  --book book src/master.tex '?' y
+# DIR named in capitals for the folder out, inside the sources: out/prev is in DIR, and is
+# refused, not copied into it.
+win_book_case dir-in-another-case 20 "mkdir -p out; printf 'prev\\r\\n' >out/prev.tex
+  printf '\\\\input{out/prev}\\r\\n' >master.tex" \
+  '[ "$(cat out/prev.tex)" = $'"'"'prev\r'"'"' ] && [ ! -e out/out ] && [ ! -e out/prev-2.tex ] &&
+   grep -q "input{out/prev}" out/master.tex' \
+  --book '.\OUT' master.tex '?' y
+# DIR named in capitals for the sources' own folder.
+win_book_case dir-is-the-sources-in-another-case 5 "mkdir src; printf 'x\\r\\n' >src/master.tex" \
+  '[ "$(ls -A src)" = master.tex ] && grep -q "the master.s own folder" "$err"' \
+  --book SRC src/master.tex '?' y
+# A master in a drive's root folder reads its chapters there, as in any other.
+drive_c=$WINEPREFIX/drive_c
+win_book_case master-in-a-drive-root 0 "printf '\\input{root-chapter}\r\n' >'$drive_c/root-master.tex'
+  printf 'c\r\n' >'$drive_c/root-chapter.tex'" \
+  "[ -f '$drive_c/root-book/root-chapter.tex' ] && grep -q 'input{root-chapter}' '$drive_c/root-book/root-master.tex'" \
+  --book 'C:\root-book' 'C:\root-master.tex' '?' y
+# A manifest that is a dangling link: Wine does not show it, and the manifest takes its
+# name; nothing is made where it led.
+win_book_case manifest-is-a-dangling-link 0 "$attack; ln -s ../made.txt book/.cyrout-book" \
+  '[ ! -e made.txt ] && [ -f book/.cyrout-book ] && [ ! -L book/.cyrout-book ]' \
+  --book book src/master.tex '?' y
+# A link where a new file is made, which a killed run could not have left: Wine shows it
+# as the file it leads to, so it is refused, not removed through.
+win_book_case new-file-name-is-a-link 5 "$attack; ln -s ../secret.tex 'book/.cyrout~1'" \
+  '[ -L "book/.cyrout~1" ] && grep -q "never followed" "$err"' \
+  --book book src/master.tex '?' y
+
+# A run killed while it writes: its new file was marked for deletion when it was made,
+# and goes with the process; the file under its name stays as it was.
+killed=$work/winbook/killed
+mkdir -p "$killed/book"
+(set +o pipefail; yes 'Строка, которую пишет книга' | head -n 3000000 >"$killed/big.tex")
+printf '# files written here by cyrout --book\nbig.tex\n' >"$killed/book/.cyrout-book"
+printf 'old\r\n' >"$killed/book/big.tex"
+(cd "$killed" && exec wine "$unpacked/cyrout.exe" -q --book book big.tex '?' y </dev/null >/dev/null 2>&1) &
+victim=$!
+for ((i = 0; i < 400; i++)); do [ -e "$killed/book/.cyrout~1" ] && break; sleep 0.05; done
+seen=no
+[ -e "$killed/book/.cyrout~1" ] && seen=yes
+kill -9 $victim 2>/dev/null || true
+wait $victim 2>/dev/null || true
+for ((i = 0; i < 200; i++)); do [ -e "$killed/book/.cyrout~1" ] || break; sleep 0.05; done
+if [ $seen = no ]; then
+  fail "cyrout.exe killed: no new file was seen while it wrote"
+elif [ -e "$killed/book/.cyrout~1" ] || [ "$(cat "$killed/book/big.tex")" != $'old\r' ]; then
+  fail "cyrout.exe killed: left $(ls -A "$killed/book" | tr '\n' ' '), big.tex $(head -c 20 "$killed/book/big.tex" | od -c | head -1)"
+else
+  pass
+fi
+
 # Where Linux has nothing alike, drive letters, cyrout.exe alone: the exit code and the
 # report, which must be numbers the manual pages list.
 # drive_case NAME CODE REPORT ARGS...
@@ -431,6 +582,9 @@ drive_case missing-drive 3 "Runtime error 003 at 0000:0010." 'Q:\paper.tex' '?'
 drive_case missing-drive-relative 3 "Runtime error 003 at 0000:0010." 'Q:paper.tex' '?'
 drive_case output-on-missing-drive 3 "Runtime error 003 at 0000:0020." -o 'Q:\out.tex' doc.tex '?'
 drive_case output-is-a-drive 5 "Runtime error 005 at 0000:0020." -o 'Z:' doc.tex '?'
+# DIR the current folder of drive Z:, which is the master's; DIR on a missing drive.
+drive_case book-on-a-drive 5 "Runtime error 005 at 0000:0020." --book 'Z:' doc.tex '?'
+drive_case book-on-a-missing-drive 3 "Runtime error 003 at 0000:0020." --book 'Q:\book' doc.tex '?'
 
 # And the Linux tests' own golden file, so that the two programs are not merely alike.
 if cmp -s "$work/cases/sample-letter/windows/lettersw.txt" "$root/tests/import/golden/lettersw.txt"; then
@@ -493,6 +647,7 @@ else
   (set +o pipefail; yes $'\xd1\xf2\xf0\xee\xea\xe0\r' | head -n 40000 >"$tty_dir/long.tex")
   cp "$in/doc.tex" "$tty_dir/doc.tex"
   cp "$in/doc.tex" "$tty_dir/Глава_1.tex"
+  cp -r "$root/tests/export/data/thesis" "$tty_dir/thesis"
   type_line "cd '$tty_dir'"
   # console_case NAME KEYS ARGS...: runs both sides with ARGS, typing KEYS (a command)
   # (under console_env, a command such as env that the program's command follows)
@@ -557,6 +712,8 @@ else
     console_case cyrillic-name '' Глава_1.tex "'?'"
     console_case missing-cyrillic '' Нет_такого.tex "'?'"
     console_case usage-cyrillic '' Глава_1.tex Статья
+    # A book's screen: each file's name as text, accented and Cyrillic letters alike.
+    console_case book '' --book book thesis/master.tex "'?'" y
     if [ -n "$russian_locale" ]; then
       console_env="env LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8" \
         console_case missing-cyrillic-russian '' Нет_такого.tex "'?'"
