@@ -56,13 +56,14 @@ struct ScanFixture {
   void Line(const std::string& line) {
     in.Assign(dos::AsBytes(line));
     out.Clear();
-    const cyrout::Settled settled = cyrout::SettleLine(pending, in, out, scanner);
+    const cyrout::Settled settled = cyrout::SettleLine(pending, in, out, scanner, settle_state);
     benchmark::DoNotOptimize(settled);
     scanner.Scan(in, settled.scan_from, out);
     pending.Assign(out);
   }
 
   cyrout::Scanner scanner;
+  cyrout::SettleState settle_state;
   cyrout::InputLine in;
   cyrout::Line out, pending;
 };

@@ -38,6 +38,7 @@ void ShowTitle(dos::Console& screen) {
 
 void Exporter::Run(const Params& params) {
   pending_->Clear();
+  settle_state_ = {};
   keep_options_ = params.keep == "y";
   form_ = params.utf8 ? Form::kUtf8 : Form::kCp866;
   if (form_ == Form::kUtf8) out_.UseLfLineEnds();
@@ -69,7 +70,7 @@ void Exporter::Run(const Params& params) {
     ReadNextLine();
     out_line_->Clear();
     DropMacroFileLine();
-    const Settled settled = SettleLine(*pending_, in_line_, *out_line_, scanner_);
+    const Settled settled = SettleLine(*pending_, in_line_, *out_line_, scanner_, settle_state_);
     for (std::size_t i = 0; i < settled.lines; ++i) WriteLine(settled.write[i]);
     ScanLines(NameUtf8Support(settled.scan_from));
     DeclareShellFallbacks();

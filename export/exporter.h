@@ -101,6 +101,7 @@ class Exporter {
   std::array<Line, 2> lines_;
   Line* out_line_ = &lines_[0];
   Line* pending_ = &lines_[1];
+  SettleState settle_state_;
   long long line_no_ = 0;  // wide, so that the count stays right on any input
   bool keep_options_ = false;
   Form form_ = Form::kCp866;

@@ -1,4 +1,5 @@
-// Settling the pending line: the split cedilla, the joins of "%" endings, the wrap.
+// Settling the pending line: the split cedilla, the joins of "%" endings and of a control
+// word's argument, the wrap.
 #include "line_settle.h"
 
 #include <algorithm>
@@ -9,9 +10,13 @@ namespace {
 constexpr dos::Byte kBlank = ' ', kPercent = '%', kBackslash = '\\';
 constexpr dos::Byte kCedillaSmall = 0xA7, kCedillaCapital = 0x87;  // з З in CP866
 
-constexpr std::size_t kLongLine = 80;   // a line this long or longer is broken
+using settle::kLongLine;
 constexpr std::size_t kBreakFrom = 61;  // the first position where a break may stand
 constexpr std::size_t kLongHead = 51;   // a head this long is written, not joined
+
+constexpr bool IsBlank(dos::Byte c) {
+  return c == kBlank || c == '\t';
+}
 
 // The position of the "%" that begins the TeX comment of line, or 0 when it has none: the
 // first "%" that does not follow an odd number of backslashes (that one is a percent sign).
@@ -45,6 +50,15 @@ std::size_t ContinuationStart(const Line& line, bool last_is_ours) {
   return comment;
 }
 
+// The position of the "{" or "[" that begins next but for blanks, or 0 where it begins
+// otherwise: where a control word's argument would begin.
+std::size_t ArgumentStart(const InputLine& next) {
+  std::size_t p = 1;
+  while (IsBlank(next.At(p))) ++p;
+  const dos::Byte c = next.At(p);
+  return c == '{' || c == '[' ? p : 0;
+}
+
 // One settling: the lines and what they are read with.
 struct Settling {
   Line& pending;
@@ -70,12 +84,13 @@ struct Settling {
     return true;
   }
 
-  // Moves the word before the continuation run, and the whole line when the rest of it is
-  // short, to the front of out; a long head is written as a line of its own. Where the
-  // line ends in a control word and the next begins with a letter, a blank parts them, as
-  // the line end did for TeX: "\bf%" and "r}" are "\bf r}", not "\bfr}". Gives false,
-  // changing nothing, when the joined line could outgrow a line's store, as the scanner
-  // reckons what the scan of the rest of the next line adds.
+  // Moves the word before run_start (a continuation run, or the end of the line but for its
+  // blanks), and the whole line when the rest of it is short, to the front of out; a long
+  // head is written as a line of its own. Where the line ends in a control word and the next
+  // begins with a letter, a blank parts them, as the line end did for TeX: "\bf%" and "r}"
+  // are "\bf r}", not "\bfr}". Gives false, changing nothing, when the joined line could
+  // outgrow a line's store, as the scanner reckons what the scan of the rest of the next
+  // line adds.
   bool JoinContinuation(std::size_t run_start) {
     std::size_t blank = 0;  // the last blank before the run; 0 when there is none
     for (std::size_t p = run_start - 1; p >= 1; --p) {
@@ -102,6 +117,25 @@ struct Settling {
     return true;
   }
 
+  // A control word that ends the line but for blanks, and the argument that the next line
+  // begins with: TeX skips the line end after a control word and the blanks on both sides
+  // of it, so the two join exactly, and a LaTeX reader that looks for an argument on the
+  // same line only (pandoc's) finds it there. Not in a comment, and not after \verb, whose
+  // delimiter the line end is.
+  bool JoinArgument() {
+    const std::size_t open = ArgumentStart(next);
+    if (open == 0) return false;
+    std::size_t end = pending.Length();
+    while (end && IsBlank(pending.At(end))) --end;
+    if (!EndsInControlWord(pending, end + 1) || CommentStart(pending) ||
+        (end >= 5 && pending.HasAt(end - 4, "\\verb")))
+      return false;
+    result.scan_from = open;
+    if (JoinContinuation(end + 1)) return true;
+    result.scan_from = 1;
+    return false;
+  }
+
   // A long line is broken once, at its first blank from position 61 on; a blank inside its
   // comment does not count, and a line with no blank to break at is written whole, since
   // cutting it would split a word or a control word, or make a comment's tail text.
@@ -124,26 +158,41 @@ struct Settling {
 
 }  // namespace
 
-Settled SettleLine(Line& pending, const InputLine& next, Line& out, const Scanner& scanner) {
-  // Most lines are short and end in neither "c" nor "%": there is nothing to mend, join or
-  // break (a line shorter than kLongLine bytes is shorter in characters too).
-  if (const dos::Byte last = pending.Last();
-      last != 'c' && last != kPercent && pending.Length() < kLongLine) {
-    Settled whole;
-    whole.write[0] = pending;
-    whole.lines = 1;
-    return whole;
-  }
+namespace settle {
+
+// Whether what follows line is inside a verbatim environment, given whether line began
+// inside one: a line that begins with "\begin{verbatim}" or "\end{verbatim}" (but for
+// blanks; "verbatim*" as well) opens or closes it, and any other line leaves it as it was,
+// so that a line met again as the head of a join gives the same. The markers are looked
+// for where they stand in a paper, at the start of their lines: at every line, a look
+// along the whole line would cost the settling a third more.
+bool InVerbatimAfter(const Line& line, bool before) {
+  std::size_t p = 1;
+  while (IsBlank(line.At(p))) ++p;
+  if (line.At(p) != kBackslash) return before;
+  constexpr std::string_view kBegin = "\\begin{verbatim", kEnd = "\\end{verbatim";
+  // One look at the letter of each that "verbatim" begins with first: lines of "\begin{"
+  // and "\end{" are many.
+  const bool begin = line.At(p + 7) == 'v' && line.HasAt(p, kBegin);
+  if (!begin && !(line.At(p + 5) == 'v' && line.HasAt(p, kEnd))) return before;
+  std::size_t close = p + (begin ? kBegin : kEnd).size();
+  if (line.At(close) == '*') ++close;
+  return line.At(close) == '}' ? begin : before;
+}
+
+Settled Further(Line& pending, const InputLine& next, Line& out, const Scanner& scanner,
+                const SettleState& state) {
   Settling s{pending, next, out, scanner, {}};
   const bool mended = s.MendSplitCedilla();
   const std::size_t run = ContinuationStart(pending, mended);
   if (run && s.JoinContinuation(run)) return s.result;
   if (run) {
     s.Write(pending);  // too long to join: its "%" joins it to the next line in TeX
-  } else {
+  } else if (state.in_verbatim || !s.JoinArgument()) {
     s.WriteWrapped();
   }
   return s.result;
 }
 
+}  // namespace settle
 }  // namespace cyrout

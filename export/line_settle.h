@@ -1,6 +1,7 @@
 // What becomes of the previous converted line once the next input line is known: a
 // cedilla that SW split over two lines is mended, a line that ends in "%" is joined with
-// the next, and any other line is written, broken in two when it is long.
+// the next, so is a control word that ends a line with its argument on the next, and any
+// other line is written, broken in two when it is long.
 #pragma once
 
 #include <array>
@@ -20,9 +21,45 @@ struct Settled {
   std::size_t scan_from = 1;
 };
 
+// What the settling knows of the lines before: whether the pending line ends inside a
+// verbatim environment, where a line end is text and nothing joins across it.
+struct SettleState {
+  bool in_verbatim = false;
+};
+
+namespace settle {
+// A line this long or longer is broken.
+inline constexpr std::size_t kLongLine = 80;
+// The parts of SettleLine that few lines reach, out of line (line_settle.cpp): the look
+// for a verbatim environment's start or end at a line's start, and everything after the
+// first look.
+bool InVerbatimAfter(const Line& line, bool before);
+Settled Further(Line& pending, const InputLine& next, Line& out, const Scanner& scanner,
+                const SettleState& state);
+}  // namespace settle
+
 // Settles pending, given the next input line and the converted line out that its scan
 // will fill (empty, or holding what went before the scan); the scanner tells what the
-// scan of next will add, and how the output form counts characters.
-Settled SettleLine(Line& pending, const InputLine& next, Line& out, const Scanner& scanner);
+// scan of next will add, and how the output form counts characters. state goes from one
+// pending line to the next. Inline, so that nearly every line, which the first look
+// settles alone, costs the driver's loop no call.
+inline Settled SettleLine(Line& pending, const InputLine& next, Line& out, const Scanner& scanner,
+                          SettleState& state) {
+  if (const dos::Byte lead = pending.At(1), second = pending.At(2);
+      (lead == '\\' && (second == 'b' || second == 'e')) || lead == ' ' || lead == '\t')
+    state.in_verbatim = settle::InVerbatimAfter(pending, state.in_verbatim);
+  // Most lines are short, end in neither "c" nor "%" and are followed by no argument: there
+  // is nothing to mend, join or break (a line shorter than kLongLine bytes is shorter in
+  // characters too).
+  if (const dos::Byte last = pending.Last(), first = next.At(1);
+      last != 'c' && last != '%' && pending.Length() < settle::kLongLine && first != '{' &&
+      first != '[' && first != ' ' && first != '\t') {
+    Settled whole;
+    whole.write[0] = pending;
+    whole.lines = 1;
+    return whole;
+  }
+  return settle::Further(pending, next, out, scanner, state);
+}
 
 }  // namespace cyrout
