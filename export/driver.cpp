@@ -39,6 +39,8 @@ void ShowTitle(dos::Console& screen) {
 void Exporter::Run(const Params& params) {
   pending_->Clear();
   settle_state_ = {};
+  origins_ = params.origins;
+  pending_from_ = out_from_ = writing_from_ = skipped_ = 0;
   keep_options_ = params.keep == "y";
   form_ = params.utf8 ? Form::kUtf8 : Form::kCp866;
   if (form_ == Form::kUtf8) out_.UseLfLineEnds();
@@ -71,12 +73,21 @@ void Exporter::Run(const Params& params) {
     out_line_->Clear();
     DropMacroFileLine();
     const Settled settled = SettleLine(*pending_, in_line_, *out_line_, scanner_, settle_state_);
+    if (origins_) [[unlikely]] {
+      writing_from_ = pending_from_;
+      out_from_ = out_line_->Empty() ? line_no_ : pending_from_;  // a joined head's line
+    }
     for (std::size_t i = 0; i < settled.lines; ++i) WriteLine(settled.write[i]);
     ScanLines(NameUtf8Support(settled.scan_from));
+    if (origins_) [[unlikely]] {
+      writing_from_ = line_no_;
+      pending_from_ = out_from_;
+    }
     DeclareShellFallbacks();
     std::swap(out_line_, pending_);  // the converted line is the line before of the next pass
   }
   // The last line goes out as it is: nothing follows that it could be joined with.
+  writing_from_ = pending_from_;
   WriteLine(*pending_);
   if (StandIns()) {
     screen_.GotoXY(kLeft, kReadingRow + 1);
@@ -89,9 +100,11 @@ void Exporter::ScanLines(std::size_t scan_from) {
   ScanEnd end = scanner_.Scan(in_line_, scan_from, *out_line_);
   // At the end of the input a bold argument stops, and what it holds becomes the last line.
   while (end != ScanEnd::kLine && !in_.AtEnd()) {
+    writing_from_ = out_from_;
     WriteLine(*out_line_);  // the text so far, as it stands
     ReadNextLine();
     out_line_->Clear();
+    out_from_ = line_no_;
     end = end == ScanEnd::kInArgument ? scanner_.ContinueArgument(in_line_, *out_line_)
                                       : scanner_.Scan(in_line_, 1, *out_line_);
   }
@@ -123,6 +136,8 @@ void Exporter::ReplacePreamble(std::string_view style, long long document_line) 
   for (long long n = 0; n < document_line; ++n) in_.ReadLine(kLineSize);
   at_input_start_ = false;
   const bool utf8 = form_ == Form::kUtf8;
+  skipped_ = document_line;
+  if (origins_) NoteOrigin();
   out_.Write(dos::AsBytes(utf8 ? kDocumentClass : kDocumentStyle));
   out_.Write(dos::AsBytes(style));  // whole, however long
   out_.EndLine();

@@ -21,6 +21,17 @@ namespace cyrout {
 // whole input shows (UTF-8 where it is well-formed and holds a character outside ASCII).
 using dos::Reading;
 
+// Told, for each line that a run writes, in order, the input line that its text begins
+// on: for a reader of the output whose messages count the output's lines. A replaced
+// preamble's lines come from the line of "\begin{document}".
+class LineOrigins {
+ public:
+  virtual void Wrote(long long input_line) = 0;
+
+ protected:
+  ~LineOrigins() = default;
+};
+
 struct Params {
   std::string_view input;  // parameter 1, shown as typed
   std::string_view style;  // parameter 2: follows "\documentstyle", or "?" for no replacement
@@ -28,7 +39,8 @@ struct Params {
   std::string_view output = "output.tex";  // the output's name, shown as typed
   bool utf8 = false;                       // --utf8: the output in UTF-8 with LF line ends
   Reading reading = Reading::kGuess;
-  FileNames* names = nullptr;  // the names of referred files, kept where null
+  FileNames* names = nullptr;      // the names of referred files, kept where null
+  LineOrigins* origins = nullptr;  // told where each written line comes from, where set
 };
 
 // The line that begins the document: the preamble ends there.
@@ -84,6 +96,7 @@ class Exporter {
   // character follows gets a blank after it, as such a character is a letter to the
   // engines that read UTF-8 and would run on the control word's name.
   void WriteLine(dos::Bytes line) {
+    if (origins_) NoteOrigin();
     if (form_ == Form::kUtf8) {
       WriteUtf8Line(line);
     } else {
@@ -91,6 +104,7 @@ class Exporter {
     }
   }
   void WriteUtf8Line(dos::Bytes line);
+  void NoteOrigin() { origins_->Wrote(writing_from_ + skipped_); }
 
   dos::Console& screen_;
   dos::TextReader& in_;
@@ -103,6 +117,11 @@ class Exporter {
   Line* pending_ = &lines_[1];
   SettleState settle_state_;
   long long line_no_ = 0;  // wide, so that the count stays right on any input
+  // Where the text of the pending line, of the converted line and of the lines being
+  // written begins, counted as line_no_ counts, and the lines of a replaced preamble that
+  // it does not count: origins_ is told their sum, the input line.
+  LineOrigins* origins_ = nullptr;
+  long long pending_from_ = 0, out_from_ = 0, writing_from_ = 0, skipped_ = 0;
   bool keep_options_ = false;
   Form form_ = Form::kCp866;
   bool past_preamble_ = false;  // a line with "\begin{document}" has been read
