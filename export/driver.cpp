@@ -4,6 +4,7 @@
 
 #include "cp866.h"
 #include "exporter.h"
+#include "file_refs.h"
 
 namespace cyrout {
 namespace {
@@ -16,7 +17,7 @@ constexpr std::string_view kMacroFileLine = "\\input tcilatex";
 // support line names that support's macro file.
 constexpr std::string_view kDocumentClass = "\\documentclass";
 constexpr std::string_view kUtf8Package = "\\usepackage{cyrutf8}";
-constexpr std::string_view kUtf8MacroFileLine = "\\input tcilatex-utf8";
+constexpr std::string_view kUtf8MacroFileLine = "\\input{tcilatex-utf8";  // and "}"
 
 // Where the screen texts stand: column and row of the 80 x 25 screen.
 constexpr int kLeft = 20, kTitleRow = 12, kModeRow = 13, kFilesRow = 14, kCountRow = 15,
@@ -152,15 +153,22 @@ void Exporter::DropMacroFileLine() {
 }
 
 // A support line that the options keep: "\input tcilatex" and what follows it, unless the
-// name goes on ("\input tcilatexold" is some other file).
+// name goes on ("\input tcilatexold" is some other file). The name goes in braces, as
+// LaTeX's \input takes it: TeX reads both forms alike, and other LaTeX readers (pandoc's)
+// read only that one in a paper's text.
 std::size_t Exporter::NameUtf8Support(std::size_t scan_from) {
   if (form_ != Form::kUtf8 || !keep_options_ || scan_from != 1 ||
       !in_line_.HasAt(1, kMacroFileLine))
     return scan_from;
   const dos::Byte next = in_line_.At(kMacroFileLine.size() + 1);
   if (IsAsciiLetter(next) || next == '-') return scan_from;
+  // The name as TeX's own \input reads it: "tcilatex" and what follows it up to a blank.
+  const FileRefAt ref = FindFileRef(in_line_.View(), 0);
+  const std::size_t name_end = ref.ref ? ref.name_end : kMacroFileLine.size();
   out_line_->Append(dos::AsBytes(kUtf8MacroFileLine));
-  return kMacroFileLine.size() + 1;
+  out_line_->Append(in_line_.Piece(kMacroFileLine.size() + 1, name_end - kMacroFileLine.size()));
+  out_line_->Append(dos::Byte{'}'});
+  return name_end + 1;
 }
 
 // Walks the control words of line: a backslash after an even run of backslashes, then ASCII

@@ -330,7 +330,7 @@ const CommandCase kCommandCases[] = {
      0,
      "",
      "",
-     {{"output.tex", "\n\\input tcilatex-utf8\n\\begin{document}\nПривет, ачюЧЮx\n"}}},
+     {{"output.tex", "\n\\input{tcilatex-utf8}\n\\begin{document}\nПривет, ачюЧЮx\n"}}},
     {"Utf8IsAFileWhereOneExists",
      {"-q", "--utf8", "?"},
      0,

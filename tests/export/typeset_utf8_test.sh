@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A UTF-8 paper in the shape that cyrout --utf8 writes, typeset by one TeX engine with the
 # support files of tex/ on TeX's search path, in both of cyrout's forms: the paper's own
-# preamble with its support line "\input tcilatex-utf8", and a replaced preamble
+# preamble with its support line "\input{tcilatex-utf8}", and a replaced preamble
 # (\documentclass + \usepackage{cyrutf8}), which must not put LaTeX into its 2.09 mode.
 # Each must give back the paper's Russian words and its punctuation characters.
 #
@@ -78,7 +78,7 @@ if [ -n "$cyrout" ]; then
     "$cyrout" -q --utf8 -o from-cp1251.tex "$(absolute "$3")" '?' y
     cmp -s kept.tex from-cp1251.tex || fail "the UTF-8 paper converts otherwise than in SW's codes"
   fi
-  grep -q '^\\input tcilatex-utf8$' kept.tex || fail "kept.tex does not load tcilatex-utf8"
+  grep -q '^\\input{tcilatex-utf8}$' kept.tex || fail "kept.tex does not load tcilatex-utf8"
   grep -q '^\\usepackage{cyrutf8}$' replaced.tex || fail "replaced.tex does not load cyrutf8"
 else
   cp "$paper" kept.tex

@@ -94,10 +94,10 @@ const DocCase kDocs[] = {
      "\\documentclass[12pt]{article}\n\\usepackage{cyrutf8}\n\\begin{document}\n\n"
      "Привет\n\\end{document}\n"},
     {"KeptSupportLineLoadsTheUtf8Support", kDoc, "?", "y",
-     "\n\\documentclass{article}\n\\input tcilatex-utf8\n\\begin{document}\n"
+     "\n\\documentclass{article}\n\\input{tcilatex-utf8}\n\\begin{document}\n"
      "Привет\n\\end{document}\n"},
     {"KeptSupportLineWithExtension", "\\input tcilatex.tex %x\r\n", "?", "y",
-     "\n\\input tcilatex-utf8.tex %x\n"},
+     "\n\\input{tcilatex-utf8.tex} %x\n"},
     {"OtherFileKeepsItsName", "\\input tcilatexold\r\n\\input tcilatex-utf8\r\n", "?", "y",
      "\n\\input tcilatexold\n\\input tcilatex-utf8\n"},
     {"SupportLineDroppedWithoutY", kDoc, "?", "",
