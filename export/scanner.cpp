@@ -327,6 +327,7 @@ bool Scanner::ScanFileName(std::uint32_t probe) {
   if (!may) return false;
   const FileRefAt ref = FindFileRef(in_->View(), pos_ - 1);
   if (!ref.ref) return false;
+  if (BraceBareName(ref)) return true;
   const std::size_t full = in_->Length();
   out_->Append(dos::AsBytes(ref.ref->command));
   pos_ += ref.ref->command.size();
@@ -348,6 +349,32 @@ bool Scanner::ScanFileName(std::uint32_t probe) {
     out_->Append(given);
   }
   pos_ = ref.name_end - deleted + 1;
+  return true;
+}
+
+// In UTF-8, TeX's own "\input name" goes as LaTeX's "\input{name}", which other LaTeX
+// readers (pandoc's) read in a paper's text as well: TeX skips the blanks before a bare name
+// and takes the blank that ends it with the name, and where the line ends it, a "%" joins
+// the next line as TeX does. Not where "}" or "%" ends the name, which TeX reads otherwise.
+// Gives true when it wrote the reference.
+bool Scanner::BraceBareName(const FileRefAt& ref) {
+  const std::size_t begin = ref.name_begin + 1, end = ref.name_end + 1;  // positions
+  const Byte after = in_->At(end);
+  if (settings_.form != Form::kUtf8 || !ref.ref->bare || in_->At(begin - 1) == '{' ||
+      !(after == ' ' || after == '\t' || after == kBackslash || end > in_->Length()))
+    return false;
+  out_->Append(dos::AsBytes(ref.ref->command));
+  out_->Append(Byte{'{'});
+  const dos::Bytes name = in_->View().substr(ref.name_begin, ref.name_end - ref.name_begin);
+  const dos::Bytes given = settings_.names ? settings_.names->Name(*ref.ref, name) : name;
+  if (given.data() == name.data() && given.size() == name.size()) {
+    AppendVerbatim(begin, name.size(), Shown::kAsCp1251);
+  } else {
+    out_->Append(given);
+  }
+  out_->Append(Byte{'}'});
+  pos_ = end + (after == ' ' || after == '\t');
+  if (end > in_->Length()) out_->Append(Byte{'%'});
   return true;
 }
 

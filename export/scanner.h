@@ -90,6 +90,7 @@ class Scanner {
   bool ScanMarkup();
   // probe: the four characters after the backslash, the first in the low byte.
   bool ScanFileName(std::uint32_t probe);
+  bool BraceBareName(const FileRefAt& ref);
   void CopyArgument();
   void SkipButton();
   // True when the character after position last cannot continue a control word.

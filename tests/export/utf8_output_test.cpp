@@ -99,7 +99,16 @@ const DocCase kDocs[] = {
     {"KeptSupportLineWithExtension", "\\input tcilatex.tex %x\r\n", "?", "y",
      "\n\\input{tcilatex-utf8.tex} %x\n"},
     {"OtherFileKeepsItsName", "\\input tcilatexold\r\n\\input tcilatex-utf8\r\n", "?", "y",
-     "\n\\input tcilatexold\n\\input tcilatex-utf8\n"},
+     "\n\\input{tcilatexold}\\input{tcilatex-utf8}%\n"},
+    // TeX's own "\input name" goes as LaTeX's "\input{name}", which pandoc reads too: the
+    // blanks before the name go, the blank after it went with it in TeX, and at the line's
+    // end a "%" joins the next line as TeX did. "}" and "%" leave a name as it stands.
+    {"BareInputBraced", "a \\input  chapter next\r\n", "?", "", "\na \\input{chapter}next\n"},
+    {"BareInputAtLineEndJoins", "\\input chapter\r\ntext\r\n", "?", "", "\n\\input{chapter}text\n"},
+    {"BareInputBeforeControlWord", "\\input chapter\\relax\r\n", "?", "",
+     "\n\\input{chapter}\\relax\n"},
+    {"BareInputBeforeBraceStays", "{\\input chapter}\r\n", "?", "", "\n{\\input chapter}\n"},
+    {"BareInputBeforeCommentStays", "\\input chapter%x\r\n", "?", "", "\n\\input chapter%x\n"},
     {"SupportLineDroppedWithoutY", kDoc, "?", "",
      "\n\\documentclass{article}\n\\begin{document}\nПривет\n\\end{document}\n"},
     // A file's name is no text: its SW bytes are the name the file has on the user's disk,
