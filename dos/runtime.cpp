@@ -83,6 +83,12 @@ void FileError(Op op, std::string_view file, int os_error) {
   FileError(op, file, code, reason);
 }
 
+void EndWithReport(int code, std::string_view text) {
+  RunStopHooks(false);
+  WriteStandard(Stream::kError, text.data(), text.size());
+  ExitNow(code);
+}
+
 void SetProgramName(std::string_view name) {
   program_name = name;
 }
