@@ -43,6 +43,7 @@ void Exporter::Run(const Params& params) {
   origins_ = params.origins;
   pending_from_ = out_from_ = writing_from_ = skipped_ = 0;
   keep_options_ = params.keep == "y";
+  drop_support_line_ = params.drop_support_line;
   form_ = params.utf8 ? Form::kUtf8 : Form::kCp866;
   if (form_ == Form::kUtf8) out_.UseLfLineEnds();
 
@@ -149,7 +150,7 @@ void Exporter::ReplacePreamble(std::string_view style, long long document_line) 
 // The line that loads SW's macro file means nothing to plain LaTeX; the next line takes its
 // place, whether or not there is one.
 void Exporter::DropMacroFileLine() {
-  if (!keep_options_ && in_line_.HasAt(1, kMacroFileLine)) ReadNextLine();
+  if ((!keep_options_ || drop_support_line_) && in_line_.HasAt(1, kMacroFileLine)) ReadNextLine();
 }
 
 // A support line that the options keep: "\input tcilatex" and what follows it, unless the

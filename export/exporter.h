@@ -41,6 +41,9 @@ struct Params {
   Reading reading = Reading::kGuess;
   FileNames* names = nullptr;      // the names of referred files, kept where null
   LineOrigins* origins = nullptr;  // told where each written line comes from, where set
+  // The support line "\input tcilatex" goes even where the options are kept: the output is
+  // for a reader that is handed SW's macros otherwise (pandoc, for cyrout --to).
+  bool drop_support_line = false;
 };
 
 // The line that begins the document: the preamble ends there.
@@ -123,6 +126,7 @@ class Exporter {
   LineOrigins* origins_ = nullptr;
   long long pending_from_ = 0, out_from_ = 0, writing_from_ = 0, skipped_ = 0;
   bool keep_options_ = false;
+  bool drop_support_line_ = false;
   Form form_ = Form::kCp866;
   bool past_preamble_ = false;  // a line with "\begin{document}" has been read
   bool at_input_start_ = true;  // no line has been read yet: a BOM may stand first

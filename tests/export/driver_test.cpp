@@ -158,6 +158,18 @@ const OriginCase kOriginCases[] = {
 INSTANTIATE_TEST_SUITE_P(Documents, ExportOriginTest, ::testing::ValuesIn(kOriginCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A run for a reader that is handed SW's macros otherwise drops the support line even where
+// the options are kept; the rest of what the options keep stays.
+TEST(ExportRun, SupportLineDroppedForAnotherReader) {
+  auto h = std::make_unique<ExportHarness>(kDoc + "\\dint\r\n");
+  cyrout::Params params{"doc.tex", "?", "y"};
+  params.drop_support_line = true;
+  h->ex.Run(params);
+  EXPECT_EQ(Hex(h->Written()), Hex("\r\n\\documentclass{article}\r\n\\begin{document}\r\n"
+                                   "\x8F\xE0\xA8\xA2\xA5\xE2 \xA0\xE1\xAB\r\n"
+                                   "\\end{document}\r\n\\dint\r\n"));
+}
+
 std::string Cp(dos::Bytes b) {
   return std::string(dos::AsChars(b));
 }
