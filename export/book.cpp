@@ -187,6 +187,7 @@ class Book final : public FileNames {
   void AddSupport();
   void Convert(std::size_t item);
   void Copy(const Item& item, const std::string& from);
+  void Read();
   std::unique_ptr<dos::DiskFile> CreateInBook(const Item& item, const dos::DiskFile& source);
   void Record(const std::string& to);
   void Show(dos::Console& screen) const;
@@ -518,8 +519,26 @@ int Book::Run(dos::Console& screen) {
     }
   }
   for (const Item& item : support_) Copy(item, item.from);
+  if (params_.reader) Read();
   Show(screen);
   return 0;
+}
+
+// The file that the book's reader makes of the book, beside the master.
+void Book::Read() {
+  const Item& master = items_[0];
+  std::optional<std::string> bytes = params_.reader->Read(Join(book_root_, master.to), book_root_);
+  if (!bytes) return;
+  const std::string to = master.to.substr(0, master.to.size() - ExtensionOf(master.to).size()) +
+                         std::string(params_.reader->Extension());
+  if (taken_.count(to)) Refuse(Join(book_root_, to), "a file of the book has that name");
+  Item item{{}, master.from, to, FileKind::kFigure};
+  auto source = files_.OpenRead(Join(source_root_, master.from));
+  auto destination = CreateInBook(item, *source);
+  auto out = std::make_unique<dos::TextWriter>(*destination);
+  out->Write(dos::AsBytes(*bytes));
+  out->Close();
+  items_.push_back(item);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // typesets as it stands.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,19 @@
 
 namespace cyrout {
 
+// What reads a book once it is written (pandoc, for cyrout --to): given the path of the
+// converted master in DIR and DIR itself, the bytes of one more file of the book, named
+// after the master with Extension() in place of its own, or nothing where it could not
+// read the book (it keeps its reasons).
+class BookReader {
+ public:
+  virtual std::string_view Extension() const = 0;
+  virtual std::optional<std::string> Read(const std::string& master, const std::string& folder) = 0;
+
+ protected:
+  ~BookReader() = default;
+};
+
 struct BookParams {
   std::string_view folder;                      // DIR, as typed
   std::string_view master;                      // the master's name, as typed
@@ -19,7 +33,8 @@ struct BookParams {
   std::string_view keep;                        // parameter 3: "y" keeps the document's options
   bool utf8 = false;                            // --utf8: every converted file in UTF-8
   dos::Reading reading = dos::Reading::kGuess;  // how the sources' bytes are read
-  std::string support;  // the folder of the TeX support files; empty where there is none
+  std::string support;           // the folder of the TeX support files; empty where there is none
+  BookReader* reader = nullptr;  // reads the written book into one more file, where set
 };
 
 // The support files' folder for the running program: the installed tree's

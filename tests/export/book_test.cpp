@@ -151,6 +151,43 @@ TEST(Book, WritesEachFileUnderItsNameAndRenamesWhatTexCannotRead) {
     EXPECT_TRUE(Inside(path, dir / "book")) << path;
 }
 
+// A reader of the written book (pandoc, for --to) gets the converted master in DIR and
+// gives one more file, which the book writes beside the master as one of its own: in its
+// list and on its screen. Where the reader gives nothing, nothing more is written.
+TEST(Book, ItsReaderAddsOneFileBesideTheMaster) {
+  struct Reader final : cyrout::BookReader {
+    std::string_view Extension() const override { return ".html"; }
+    std::optional<std::string> Read(const std::string& master, const std::string& folder) override {
+      read_master = ReadFile(master);
+      read_folder = folder;
+      return gives;
+    }
+    std::optional<std::string> gives;
+    std::string read_master, read_folder;
+  };
+  for (const bool gives : {true, false}) {
+    TempDir dir;
+    fs::copy(kBookData, dir / "src", fs::copy_options::recursive);
+    Reader reader;
+    if (gives) reader.gives = std::string("PK\x03\x04\0\r\n\xD0\x9A", 9);  // bytes as they are
+    const std::string folder = (dir / "book").string(), master = (dir / "src/master.tex").string();
+    cyrout::BookParams params{folder, master, "?", "y", true, dos::Reading::kGuess, kSupport};
+    params.reader = &reader;
+    BookRun run;
+    EXPECT_EQ(cyrout::RunBook(run.screen, run.files, params), 0);
+    EXPECT_NE(reader.read_master.find("\\include{chapter-2}"), std::string::npos);
+    EXPECT_EQ(reader.read_folder, fs::canonical(dir / "book").string());
+    EXPECT_EQ(fs::exists(dir / "book/master.html"), gives);
+    const std::string row = "master.tex -> " + folder + "/master.html\n";
+    EXPECT_EQ(ScreenText(run.screen).find(row) != std::string::npos, gives);
+    EXPECT_EQ(ReadFile(dir / "book/.cyrout-book").find("\nmaster.html") != std::string::npos,
+              gives);
+    if (gives) {
+      EXPECT_EQ(ReadFile(dir / "book/master.html"), *reader.gives);
+    }
+  }
+}
+
 // A book in a scratch folder from (name, text) pairs.
 void WriteBook(const fs::path& root,
                const std::vector<std::pair<std::string, std::string>>& files) {
