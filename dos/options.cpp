@@ -27,6 +27,7 @@ constexpr OptionRow kOptions[] = {
     {"--utf8",      &Options::utf8,      nullptr,          {}},
     {"-o",          nullptr,             &Options::output, "a file name"},
     {"--book",      nullptr,             &Options::book,   "a folder"},
+    {"--to",        nullptr,             &Options::to,     "a format: html, docx or md"},
 };
 // clang-format on
 

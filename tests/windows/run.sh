@@ -181,7 +181,7 @@ else
     skip_part "the manual pages in the zip, mandoc not installed (Debian: mandoc)"
   fi
   tex=()
-  for file in "$root"/tex/*.sty "$root"/tex/*.cls "$root"/tex/*.tex; do
+  for file in "$root"/tex/*.sty "$root"/tex/*.cls "$root"/tex/*.tex "$root"/tex/*.ltx; do
     [ -e "$file" ] && tex+=("tex/$(basename "$file")")
   done
   [ ${#tex[@]} = 0 ] || want+=(tex/ "${tex[@]}")

@@ -1,0 +1,265 @@
+// The --to run: pandoc started, the definitions and the converted text handed to it,
+// its output and its messages taken back.
+#include "to_pandoc.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <regex>
+
+#include "child_process.h"
+#include "disk_file.h"
+#include "pandoc_macros.h"
+#include "runtime.h"
+#include "text_file.h"
+
+namespace cyrout {
+namespace {
+
+constexpr std::string_view kProgram = "pandoc";
+constexpr std::string_view kDefinitionsName = "swmacros-pandoc.ltx";
+
+// The converted text as pandoc reads it: a file of its own would have to be written
+// somewhere, and pandoc reads a paper whole before it writes anything.
+class PandocInput final : public dos::ByteSink {
+ public:
+  explicit PandocInput(dos::ChildProcess& pandoc) : pandoc_(pandoc) {}
+  long Write(const dos::Byte* buf, std::size_t n) override {
+    pandoc_.Send({buf, n});
+    return static_cast<long>(n);
+  }
+  std::string_view Name() const override { return kProgram; }
+
+ private:
+  dos::ChildProcess& pandoc_;
+};
+
+long long LineCount(std::string_view text) {
+  long long n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+// pandoc's command line: LaTeX in, the format out, a whole document (the title block
+// comes only so), the output on its standard output for cyrout to write. Its LaTeX
+// reader looks for \input and \include along TEXINPUTS, figures along the resource path.
+std::vector<std::string> PandocArgs(const PandocFormat& format, std::string_view title,
+                                    std::string_view resources,
+                                    const std::vector<std::string>& inputs) {
+  std::vector<std::string> args = {std::string(kProgram), "--from=latex",
+                                   "--to=" + std::string(format.writer), "--standalone",
+                                   "--resource-path=" + std::string(resources)};
+  if (format.page) {
+    args.push_back("--mathml");
+    // Without a title of its own a page is named after the paper, not after the pipe.
+    args.push_back("--metadata=pagetitle:" + std::string(title));
+  }
+  args.insert(args.end(), inputs.begin(), inputs.end());
+  return args;
+}
+
+// The folder part of a file's name, "." where it has none.
+std::string FolderOf(std::string_view name) {
+  const std::size_t slash = name.find_last_of(dos::kDirectorySeparators);
+  if (slash == name.npos) return ".";
+  return slash == 0 ? "/" : std::string(name.substr(0, slash));
+}
+
+// The name without its folders and its extension.
+std::string BaseName(std::string_view name) {
+  const std::size_t slash = name.find_last_of(dos::kDirectorySeparators);
+  std::string_view base = slash == name.npos ? name : name.substr(slash + 1);
+  const std::size_t dot = base.rfind('.');
+  if (dot != base.npos && dot > 0) base = base.substr(0, dot);
+  return std::string(base);
+}
+
+// Starts pandoc, or ends the run with the reason where it cannot.
+void StartPandoc(dos::ChildProcess& pandoc, const std::vector<std::string>& args,
+                 const std::vector<std::string>& settings) {
+  switch (pandoc.Start(args, settings)) {
+    case dos::ChildProcess::Started::kYes:
+      return;
+    case dos::ChildProcess::Started::kNotFound:
+      dos::EndWithReport(kNoPandocExit,
+                         "cyrout: --to needs pandoc, which is not installed here "
+                         "(Debian: apt-get install pandoc)\n");
+    case dos::ChildProcess::Started::kNotAvailable:
+      dos::EndWithReport(kNoPandocExit,
+                         "cyrout: --to is not available on this system: convert with --utf8 "
+                         "and run pandoc on the result\n");
+    case dos::ChildProcess::Started::kFailed:
+      break;
+  }
+  dos::EndWithReport(kNoPandocExit, "cyrout: cannot start pandoc: " +
+                                        std::string(std::strerror(pandoc.StartError())) + "\n");
+}
+
+// The end of a run once pandoc has ended: where it failed, its messages after a line that
+// says so; else its messages, where it has any, below the run's screen.
+[[noreturn]] void EndFailed(int status, std::string_view what, std::string messages) {
+  if (!messages.empty() && messages.back() != '\n') messages += '\n';
+  dos::EndWithReport(kPandocFailedExit, "cyrout: pandoc could not read " + std::string(what) +
+                                            " (its exit status " + std::to_string(status) + ")" +
+                                            (messages.empty() ? "\n" : ":\n") + messages);
+}
+int EndWell(std::string messages) {
+  if (messages.empty()) return 0;
+  if (messages.back() != '\n') messages += '\n';
+  dos::EndWithReport(0, messages);
+}
+
+// pandoc's reading of a written book: the definitions on its standard input, then the
+// master by its path, whose \input and \include it follows inside the book's folder.
+class PandocBookReader final : public BookReader {
+ public:
+  explicit PandocBookReader(const PandocFormat& format) : format_(format) {}
+
+  std::string_view Extension() const override { return format_.extension; }
+  std::optional<std::string> Read(const std::string& master, const std::string& folder) override {
+    dos::ChildProcess pandoc;
+    StartPandoc(pandoc, PandocArgs(format_, BaseName(master), folder, {"-", master}),
+                {"TEXINPUTS=" + folder});
+    pandoc.Send(dos::AsBytes(kPandocMacros));
+    status_ = pandoc.Finish();
+    messages_ = NamePositions(pandoc.Messages(), LineCount(kPandocMacros), kDefinitionsName, master,
+                              nullptr);
+    master_ = master;
+    if (status_ != 0) return std::nullopt;
+    return pandoc.Output();
+  }
+
+  // After the book: what pandoc said of it.
+  int End() {
+    if (status_ != 0) EndFailed(status_, "the book " + master_, messages_);
+    return EndWell(messages_);
+  }
+
+ private:
+  const PandocFormat& format_;
+  int status_ = 0;
+  std::string messages_, master_;
+};
+
+}  // namespace
+
+const PandocFormat* FindPandocFormat(std::string_view name) {
+  for (const PandocFormat& f : kPandocFormats)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+std::string PandocOutputName(std::string_view input, const PandocFormat& format) {
+  const std::string base = input.empty() ? "output" : BaseName(input);
+  return (base.empty() ? "output" : base) + std::string(format.extension);
+}
+
+void LineMap::Wrote(long long input_line) {
+  ++lines_;
+  if (!runs_.empty()) {
+    const auto& [first, from] = runs_.back();
+    if (from > 0 && input_line == from + (lines_ - first)) return;
+  }
+  runs_.emplace_back(lines_, input_line);
+}
+
+long long LineMap::InputLine(long long n) const {
+  if (n < 1 || lines_ == 0) return 0;
+  n = std::min(n, lines_);
+  // The last run that begins at or before n.
+  std::size_t lo = 0, hi = runs_.size();
+  while (hi - lo > 1) {
+    const std::size_t mid = (lo + hi) / 2;
+    (runs_[mid].first <= n ? lo : hi) = mid;
+  }
+  const auto& [first, from] = runs_[lo];
+  return from > 0 ? from + (n - first) : 0;
+}
+
+std::string NamePositions(std::string_view messages, long long prefix_lines,
+                          std::string_view definitions_name, std::string_view paper_name,
+                          const LineMap* map) {
+  // The two forms in which pandoc gives a position of a text it read without a name:
+  // "Error at (line 12, column 7):" and "... at line 12 column 7", the first also with an
+  // empty name or "-".
+  static const std::regex kPosition(
+      R"re(at (?:"-?" )?\(line (\d+), column (\d+)\)|at (?:- )?line (\d+) column (\d+))re");
+  std::string out;
+  const std::string text(messages);
+  auto last = text.cbegin();
+  for (std::sregex_iterator it(text.begin(), text.end(), kPosition), end; it != end; ++it) {
+    const std::smatch& m = *it;
+    out.append(last, m[0].first);
+    last = m[0].second;
+    const bool error_form = m[1].matched;
+    long long line = std::stoll(m[error_form ? 1 : 3].str());
+    const std::string column = m[error_form ? 2 : 4].str();
+    std::string name(paper_name);
+    if (line <= prefix_lines) {
+      name = definitions_name;
+    } else {
+      line -= prefix_lines;
+      if (map) line = map->InputLine(line);
+    }
+    if (error_form) {
+      out += "at \"" + name + "\" (line " + std::to_string(line) + ", column " + column + ")";
+    } else {
+      out += "at " + name + " line " + std::to_string(line) + " column " + column;
+    }
+  }
+  out.append(last, text.cend());
+  return out;
+}
+
+int RunPandoc(const PandocParams& params) {
+  const PandocFormat& format = *params.format;
+  // The paper's figures beside it; no other file is read, in particular not its chapters,
+  // which only a book converts (TeX's \input would find them unconverted).
+  dos::ChildProcess pandoc;
+  StartPandoc(pandoc,
+              PandocArgs(format, params.input.empty() ? "output" : BaseName(params.input),
+                         FolderOf(params.input), {"-"}),
+              {"TEXINPUTS=/dev/null"});
+  const bool to_standard_output = params.output == dos::kStandardOutputName;
+  dos::ReportOnStandardError(to_standard_output);
+  dos::Console& screen = dos::RunScreen(params.quiet, to_standard_output);
+  ShowTitle(screen);
+  static dos::DiskFile input;
+  input.OpenRead(params.input);
+  pandoc.Send(dos::AsBytes(kPandocMacros));
+
+  PandocInput sink(pandoc);
+  static dos::TextReader in(input);
+  auto out = std::make_unique<dos::TextWriter>(sink);
+  auto exporter = std::make_unique<Exporter>(screen, in, *out);
+  LineMap map;
+  Params run{params.input, params.style, params.keep, params.output, true, params.reading};
+  run.origins = &map;
+  run.drop_support_line = true;
+  exporter->Run(run);
+  out->Close();
+  const int status = pandoc.Finish();
+  const std::string_view paper = params.input.empty() ? "the standard input" : params.input;
+  const std::string messages =
+      NamePositions(pandoc.Messages(), LineCount(kPandocMacros), kDefinitionsName, paper, &map);
+  if (status != 0) EndFailed(status, paper, messages);
+  // The input stays open until then: it guards itself against an output of its name.
+  static dos::DiskFile output;
+  output.Create(to_standard_output ? std::string_view() : params.output, &input);
+  in.Close();
+  auto writer = std::make_unique<dos::TextWriter>(output);
+  writer->Write(dos::AsBytes(pandoc.Output()));
+  writer->Close();
+  return EndWell(messages);
+}
+
+int RunPandocBook(dos::Console& screen, dos::BookFiles& files, BookParams params,
+                  const PandocFormat& format) {
+  PandocBookReader reader(format);
+  params.utf8 = true;
+  params.reader = &reader;
+  RunBook(screen, files, params);
+  return reader.End();
+}
+
+}  // namespace cyrout
