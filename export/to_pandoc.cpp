@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <regex>
 
 #include "child_process.h"
 #include "disk_file.h"
@@ -176,38 +175,92 @@ long long LineMap::InputLine(long long n) const {
   return from > 0 ? from + (n - first) : 0;
 }
 
+namespace {
+
+// The position that pandoc writes after "at " for a text it read without a name, at the
+// start of text: "(line 12, column 7)", also after an empty name or "-", or "line 12
+// column 7", also after "-"; its length is 0 where none stands there.
+struct Position {
+  std::size_t length = 0;
+  bool parenthesized = false;
+  long long line = 0;
+  std::string_view column;
+};
+
+// Takes word off the front of text, where it stands there.
+bool Take(std::string_view& text, std::string_view word) {
+  if (text.substr(0, word.size()) != word) return false;
+  text.remove_prefix(word.size());
+  return true;
+}
+bool TakeNumber(std::string_view& text, std::string_view& digits) {
+  std::size_t n = 0;
+  while (n < text.size() && n < 18 && text[n] >= '0' && text[n] <= '9') ++n;
+  if (n == 0) return false;
+  digits = text.substr(0, n);
+  text.remove_prefix(n);
+  return true;
+}
+
+Position PositionAt(std::string_view text) {
+  const std::size_t size = text.size();
+  Position p;
+  std::string_view line;
+  if (!Take(text, "\"\" ")) Take(text, "\"-\" ");
+  if (Take(text, "(line ") && TakeNumber(text, line) && Take(text, ", column ") &&
+      TakeNumber(text, p.column) && Take(text, ")")) {
+    p.parenthesized = true;
+    p.line = std::stoll(std::string(line));
+    p.length = size - text.size();
+  }
+  return p;
+}
+
+Position BarePositionAt(std::string_view text) {
+  const std::size_t size = text.size();
+  Position p;
+  std::string_view line;
+  Take(text, "- ");
+  if (Take(text, "line ") && TakeNumber(text, line) && Take(text, " column ") &&
+      TakeNumber(text, p.column)) {
+    p.line = std::stoll(std::string(line));
+    p.length = size - text.size();
+  }
+  return p;
+}
+
+}  // namespace
+
 std::string NamePositions(std::string_view messages, long long prefix_lines,
                           std::string_view definitions_name, std::string_view paper_name,
                           const LineMap* map) {
-  // The two forms in which pandoc gives a position of a text it read without a name:
-  // "Error at (line 12, column 7):" and "... at line 12 column 7", the first also with an
-  // empty name or "-".
-  static const std::regex kPosition(
-      R"re(at (?:"-?" )?\(line (\d+), column (\d+)\)|at (?:- )?line (\d+) column (\d+))re");
   std::string out;
-  const std::string text(messages);
-  auto last = text.cbegin();
-  for (std::sregex_iterator it(text.begin(), text.end(), kPosition), end; it != end; ++it) {
-    const std::smatch& m = *it;
-    out.append(last, m[0].first);
-    last = m[0].second;
-    const bool error_form = m[1].matched;
-    long long line = std::stoll(m[error_form ? 1 : 3].str());
-    const std::string column = m[error_form ? 2 : 4].str();
-    std::string name(paper_name);
+  for (std::size_t at = messages.find("at "); at != messages.npos; at = messages.find("at ", at)) {
+    at += 3;
+    const std::string_view rest = messages.substr(at);
+    Position p = PositionAt(rest);
+    if (p.length == 0) p = BarePositionAt(rest);
+    if (p.length == 0) continue;
+    std::string_view name = paper_name;
+    long long line = p.line;
     if (line <= prefix_lines) {
       name = definitions_name;
     } else {
       line -= prefix_lines;
       if (map) line = map->InputLine(line);
     }
-    if (error_form) {
-      out += "at \"" + name + "\" (line " + std::to_string(line) + ", column " + column + ")";
+    out.append(messages.substr(0, at));
+    const std::string number = std::to_string(line);
+    if (p.parenthesized) {
+      out.append("\"").append(name).append("\" (line ").append(number).append(", column ");
+      out.append(p.column).append(")");
     } else {
-      out += "at " + name + " line " + std::to_string(line) + " column " + column;
+      out.append(name).append(" line ").append(number).append(" column ").append(p.column);
     }
+    messages.remove_prefix(at + p.length);
+    at = 0;
   }
-  out.append(last, text.cend());
+  out.append(messages);
   return out;
 }
 
