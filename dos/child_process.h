@@ -26,6 +26,9 @@ class ChildProcess final : StopHook {
   // system's reason is StartError().
   Started Start(const std::vector<std::string>& args, const std::vector<std::string>& settings);
   int StartError() const { return start_error_; }
+  // Whether Start could find program: kYes where PATH has it, for a run that would first
+  // do work of its own.
+  static Started Find(std::string_view program);
 
   // Hands text to the program's standard input, meanwhile taking what it writes, so that
   // neither side waits for the other with a full pipe. Once it has stopped reading (it

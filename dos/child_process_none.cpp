@@ -3,6 +3,10 @@
 
 namespace dos {
 
+ChildProcess::Started ChildProcess::Find(std::string_view) {
+  return Started::kNotAvailable;
+}
+
 ChildProcess::Started ChildProcess::Start(const std::vector<std::string>&,
                                           const std::vector<std::string>&) {
   return Started::kNotAvailable;

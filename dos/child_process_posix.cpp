@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "child_process.h"
@@ -41,6 +42,24 @@ void Drain(long long& handle, std::string& into) {
 }
 
 }  // namespace
+
+ChildProcess::Started ChildProcess::Find(std::string_view program) {
+  const std::string name(program);
+  if (name.find('/') != name.npos)
+    return ::access(name.c_str(), X_OK) == 0 ? Started::kYes : Started::kNotFound;
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "/usr/bin:/bin";
+  for (;;) {
+    const std::size_t colon = dirs.find(':');
+    // An empty entry is the current folder, as for execvp.
+    const std::string_view dir = colon == 0 || dirs.empty() ? "." : dirs.substr(0, colon);
+    std::string file;
+    file.append(dir).append("/").append(name);
+    if (::access(file.c_str(), X_OK) == 0) return Started::kYes;
+    if (colon == dirs.npos) return Started::kNotFound;
+    dirs.remove_prefix(colon + 1);
+  }
+}
 
 ChildProcess::Started ChildProcess::Start(const std::vector<std::string>& args,
                                           const std::vector<std::string>& settings) {

@@ -50,7 +50,8 @@ std::vector<std::string> PandocArgs(const PandocFormat& format, std::string_view
                                    "--resource-path=" + std::string(resources)};
   if (format.page) {
     args.push_back("--mathml");
-    // Without a title of its own a page is named after the paper, not after the pipe.
+    // The browser's tab shows the paper's name: pandoc would name a page whose paper has
+    // no title after the pipe it read ("-"), and warn.
     args.push_back("--metadata=pagetitle:" + std::string(title));
   }
   args.insert(args.end(), inputs.begin(), inputs.end());
@@ -73,10 +74,9 @@ std::string BaseName(std::string_view name) {
   return std::string(base);
 }
 
-// Starts pandoc, or ends the run with the reason where it cannot.
-void StartPandoc(dos::ChildProcess& pandoc, const std::vector<std::string>& args,
-                 const std::vector<std::string>& settings) {
-  switch (pandoc.Start(args, settings)) {
+// Ends the run where pandoc is not there to be started, or cannot be, with the reason.
+void EndWithout(dos::ChildProcess::Started started, int error) {
+  switch (started) {
     case dos::ChildProcess::Started::kYes:
       return;
     case dos::ChildProcess::Started::kNotFound:
@@ -90,8 +90,14 @@ void StartPandoc(dos::ChildProcess& pandoc, const std::vector<std::string>& args
     case dos::ChildProcess::Started::kFailed:
       break;
   }
-  dos::EndWithReport(kNoPandocExit, "cyrout: cannot start pandoc: " +
-                                        std::string(std::strerror(pandoc.StartError())) + "\n");
+  dos::EndWithReport(kNoPandocExit,
+                     "cyrout: cannot start pandoc: " + std::string(std::strerror(error)) + "\n");
+}
+
+void StartPandoc(dos::ChildProcess& pandoc, const std::vector<std::string>& args,
+                 const std::vector<std::string>& settings) {
+  const dos::ChildProcess::Started started = pandoc.Start(args, settings);
+  EndWithout(started, pandoc.StartError());
 }
 
 // The end of a run once pandoc has ended: where it failed, its messages after a line that
@@ -308,6 +314,8 @@ int RunPandoc(const PandocParams& params) {
 
 int RunPandocBook(dos::Console& screen, dos::BookFiles& files, BookParams params,
                   const PandocFormat& format) {
+  // Before the book is written: a missing pandoc is a run with nothing done.
+  EndWithout(dos::ChildProcess::Find(kProgram), 0);
   PandocBookReader reader(format);
   params.utf8 = true;
   params.reader = &reader;

@@ -188,6 +188,10 @@ TEST(ToPandoc, WithoutPandocSaysWhichPackageBringsIt) {
   EXPECT_EQ(r.exit_code, cyrout::kNoPandocExit);
   EXPECT_NE(r.err.find("apt-get install pandoc"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(pandoc.dir / "paper.docx"));
+  // A book is not written either.
+  r = pandoc.Run({"--to", "html", "--book", "book", "paper.tex"});
+  EXPECT_EQ(r.exit_code, cyrout::kNoPandocExit);
+  EXPECT_FALSE(fs::exists(pandoc.dir / "book"));
 
   r = pandoc.Run({"--to", "pdf", "paper.tex"});
   EXPECT_EQ(r.exit_code, 64);
