@@ -157,10 +157,8 @@ void Exporter::DropMacroFileLine() {
 // name goes on ("\input tcilatexold" is some other file). The name goes in braces, as
 // LaTeX's \input takes it: TeX reads both forms alike, and other LaTeX readers (pandoc's)
 // read only that one in a paper's text.
-std::size_t Exporter::NameUtf8Support(std::size_t scan_from) {
-  if (form_ != Form::kUtf8 || !keep_options_ || scan_from != 1 ||
-      !in_line_.HasAt(1, kMacroFileLine))
-    return scan_from;
+std::size_t Exporter::WriteUtf8Support(std::size_t scan_from) {
+  if (!in_line_.HasAt(1, kMacroFileLine)) return scan_from;
   const dos::Byte next = in_line_.At(kMacroFileLine.size() + 1);
   if (IsAsciiLetter(next) || next == '-') return scan_from;
   // The name as TeX's own \input reads it: "tcilatex" and what follows it up to a blank.

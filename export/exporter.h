@@ -85,7 +85,12 @@ class Exporter {
   void DropMacroFileLine();
   // The kept support line "\input tcilatex" names the UTF-8 support in the UTF-8 form:
   // gives where the scan goes on.
-  std::size_t NameUtf8Support(std::size_t scan_from);
+  // The look is inline: it is made at every line, and a call would cost the loop more.
+  std::size_t NameUtf8Support(std::size_t scan_from) {
+    if (form_ != Form::kUtf8 || !keep_options_ || scan_from != 1) return scan_from;
+    return WriteUtf8Support(scan_from);
+  }
+  std::size_t WriteUtf8Support(std::size_t scan_from);
   // The scan of the line just read, and of the lines that a bold argument takes with it.
   void ScanLines(std::size_t scan_from);
   // In a kept preamble, a line before each line that names an SW shell: where TeX finds no
