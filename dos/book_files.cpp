@@ -2,11 +2,8 @@
 #include "book_files.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
-
-#include "runtime.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -33,11 +30,6 @@ BookFiles::Kind BookFiles::KindOf(std::string_view path) {
   return fs::is_directory(st) ? Kind::kFolder : Kind::kOther;
 }
 
-bool BookFiles::IsLink(std::string_view path) {
-  std::error_code ec;
-  return fs::is_symlink(fs::symlink_status(PathOf(path), ec));
-}
-
 std::string BookFiles::RealPath(std::string_view path) {
   std::error_code ec;
   fs::path real = fs::canonical(PathOf(path), ec);
@@ -53,22 +45,14 @@ std::vector<std::string> BookFiles::List(std::string_view folder) {
   return names;
 }
 
-void BookFiles::MakeFolder(std::string_view path) {
-  std::error_code ec;
-  fs::create_directory(PathOf(path), ec);
-  if (ec) FileError(Op::kCreate, path, ec.value());
-}
-
 std::unique_ptr<DiskFile> BookFiles::OpenRead(std::string_view path) {
   auto file = std::make_unique<DiskFile>();
   file->OpenRead(path);
   return file;
 }
 
-std::unique_ptr<DiskFile> BookFiles::Create(std::string_view path, const DiskFile* guard) {
-  auto file = std::make_unique<DiskFile>();
-  file->Create(path, guard);
-  return file;
+std::unique_ptr<OutFolder> BookFiles::OpenFolder(std::string_view path) {
+  return std::make_unique<OutFolder>(path);
 }
 
 std::string BookFiles::ProgramFile() {

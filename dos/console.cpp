@@ -2,6 +2,10 @@
 #include "console.h"
 
 #include <cstdio>
+#include <string>
+
+#include "code_pages.h"
+#include "utf8.h"
 
 namespace dos {
 
@@ -20,6 +24,17 @@ void Console::WriteNumber(long long n) {
 void Console::DoShowCount(int col, int row, long long n) {
   GotoXY(col, row);
   WriteNumber(n);
+}
+
+void Console::DoWriteUtf8(Bytes utf8) {
+  std::string cp866;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const Utf8Char c = DecodeUtf8(utf8.data() + i, utf8.size() - i);
+    const int b = c.size ? UnicodeToCp866(c.cp) : -1;
+    cp866 += b >= 0 ? static_cast<char>(b) : '?';
+    i += c.size ? c.size : 1;
+  }
+  DoWrite(AsBytes(cp866), true);
 }
 
 void MemoryScreen::DoClear() {

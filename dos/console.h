@@ -28,6 +28,9 @@ class Console {
   void TextColor(int color) { PollBreak(), DoTextColor(color & 15); }
   void Write(Bytes cp866) { PollBreak(), DoWrite(cp866, true); }
   void WriteTyped(Bytes raw) { PollBreak(), DoWrite(raw, false); }
+  // Text in UTF-8 that came from elsewhere (a file's name), in the screen's own encoding:
+  // as it is where the screen shows UTF-8, else in CP866, "?" for what CP866 lacks.
+  void WriteUtf8(Bytes utf8) { PollBreak(), DoWriteUtf8(utf8); }
   void WriteNumber(long long n);
   void NewLine() { PollBreak(), DoNewLine(); }
   // A line count at col, row. A screen may draw it later, but the last count is always
@@ -41,6 +44,7 @@ class Console {
   virtual void DoWrite(Bytes text, bool cp866) = 0;
   virtual void DoNewLine() = 0;
   virtual void DoShowCount(int col, int row, long long n);
+  virtual void DoWriteUtf8(Bytes utf8);
 };
 
 // When a screen that draws the count by the clock reads the clock: once every 64 lines,

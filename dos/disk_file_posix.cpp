@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "disk_file.h"
@@ -68,33 +70,60 @@ void DropPartialBlock(int fd) {
     (void)!::ftruncate(fd, at / TextWriter::kBlock * TextWriter::kBlock);
 }
 
-// An unnamed file for scratch data, gone when it is closed.
-int ScratchFile() {
-  const char* dir = std::getenv("TMPDIR");
-  std::string path = std::string(dir && *dir ? dir : "/tmp") + "/cyr-kept-XXXXXX";
-  int fd = ::mkstemp(path.data());
-  if (fd >= 0) ::unlink(path.c_str());
-  return fd;
+// The name under which the system shows an open descriptor's file.
+std::string ProcPath(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
 }
 
-// Writes all n bytes, again after a signal.
-bool WriteAll(int fd, const Byte* p, std::size_t n) {
-  while (n) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
+// The folder part of a path, where a file beside it goes: "." for a name alone.
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A hidden name in folder for a file of this run, another one at each attempt.
+std::string FreshName(const std::string& folder, unsigned attempt) {
+  static unsigned serial = 0;
+  const unsigned tag = static_cast<unsigned>(::getpid()) * 2654435761u ^
+                       (++serial + attempt) * 40503u ^ static_cast<unsigned>(::time(nullptr));
+  char name[24];
+  std::snprintf(name, sizeof name, "/.cyr-%08x", tag);
+  return folder + name;
+}
+
+// A new file in folder that no one else has: unnamed where the system gives such files
+// (nothing is left of it at any end of the run), else under a fresh hidden name, which
+// temporary receives. Gives the descriptor, or -1 with errno set.
+int NewFileIn(const std::string& folder, std::string& temporary) {
+  temporary.clear();
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  // It is named at the end through /proc; without /proc it never could be.
+  if (fd >= 0 && ::access(ProcPath(fd).c_str(), F_OK) == 0) return fd;
+  if (fd >= 0) ::close(fd);
+  // Only a file system without such files, or no /proc, leaves the named way.
+  if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+#endif
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    temporary = FreshName(folder, attempt);
+    int named =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (named >= 0) return named;
+    if (errno != EEXIST) break;
   }
-  return true;
+  temporary.clear();
+  return -1;
 }
 
 }  // namespace
 
 DiskFile::~DiskFile() {
+  if (!replaces_.empty()) {
+    RemoveStopHook(*this);
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  }
   if (owned_ && handle_ >= 0) ::close(Fd(handle_));
-  if (kept_ >= 0) ::close(Fd(kept_));
-  if (replay_ >= 0) ::close(Fd(replay_));
 }
 
 void DiskFile::OpenRead(std::string_view name) {
@@ -136,53 +165,88 @@ void DiskFile::Create(std::string_view name, const DiskFile* guard) {
   waits_ = MayWait(fd);
 }
 
-long DiskFile::Read(Byte* buf, std::size_t n) {
-  ssize_t r = 0;
-  if (replay_ >= 0) {
-    r = ::read(Fd(replay_), buf, n);
-    if (r == 0) {
-      ::close(Fd(replay_));  // all of it read again: the input goes on where it was
-      replay_ = -1;
+void DiskFile::Replace(std::string_view name, const DiskFile* guard) {
+  struct stat st, link;
+  const std::string given(name);
+  const bool there = !name.empty() && ::stat(given.c_str(), &st) == 0;
+  const int missing = errno;
+  const bool dangling = !name.empty() && !there && ::lstat(given.c_str(), &link) == 0;
+  if (name.empty() || dangling || (there && !S_ISREG(st.st_mode))) return Create(name, guard);
+  struct stat in;
+  if (guard && guard->handle_ >= 0 && ::fstat(Fd(guard->handle_), &in) == 0 && there &&
+      SameFile(in, st))
+    FileError(Op::kCreate, given, 5, kIsInput);
+  name_ = name;
+  std::string target = given;
+  if (there) {
+    // A link's file is replaced, and the link stays; a file that may not be written through
+    // may not be replaced either.
+    if (char* real = ::realpath(given.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
     }
+    int probe = OpenFile(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (probe < 0) FileError(Op::kCreate, name_, errno);
+    ::close(probe);
+  } else if (missing != ENOENT) {
+    FileError(Op::kCreate, name_, missing);
   }
-  if (replay_ < 0) r = ::read(Fd(handle_), buf, n);
-  if (r < 0) return -errno;
-  if (kept_ >= 0 && !WriteAll(Fd(kept_), buf, static_cast<std::size_t>(r))) return -errno;
-  return static_cast<long>(r);
+  const std::string folder = FolderOf(target);
+  if (!there) {
+    // The name is taken at the end; one too long for its folder fails now, as creating it
+    // would.
+    const std::size_t slash = target.rfind('/');
+    const long most = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (most > 0 && target.size() - (slash == std::string::npos ? 0 : slash + 1) >
+                        static_cast<std::size_t>(most))
+      FileError(Op::kCreate, name_, ENAMETOOLONG);
+  }
+  int fd = NewFileIn(folder, temporary_);
+  if (fd < 0) {
+    // A folder that takes no new file may still hold a file that may be written.
+    if (there && (errno == EACCES || errno == EPERM)) return Create(name, guard);
+    FileError(Op::kCreate, name_, errno);
+  }
+  if (there) {
+    (void)!::fchown(fd, st.st_uid, st.st_gid);  // where we may: else the file is ours
+    ::fchmod(fd, st.st_mode & 07777);
+  }
+  handle_ = fd;
+  owned_ = true;
+  replaces_ = target;
+  waits_ = false;
+  AddStopHook(*this);
 }
 
+void DiskFile::AtStop(bool) {
+  // The old file stays as it was: the new one goes.
+  if (replaces_.empty()) return;
+  if (handle_ >= 0) ::close(Fd(handle_));
+  handle_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  replaces_.clear();
+}
+
+long DiskFile::Read(Byte* buf, std::size_t n) {
+  ssize_t r = ::read(Fd(handle_), buf, n);
+  return r < 0 ? -errno : static_cast<long>(r);
+}
+
+// A file on disk goes back by seeking; anything else is held by the reader.
 int DiskFile::Remember(bool on) {
-  if (kept_ >= 0) ::close(Fd(kept_));
-  kept_ = start_ = -1;
+  start_ = -1;
   if (!on) return 0;
   struct stat st;
   if (::fstat(Fd(handle_), &st) == 0 && S_ISREG(st.st_mode)) {
     start_ = ::lseek(Fd(handle_), 0, SEEK_CUR);
     if (start_ >= 0) return 0;
   }
-  int fd = ScratchFile();
-  if (fd < 0) return -errno;
-  kept_ = fd;
-  return 0;
+  return kCannotSeek;
 }
 
 int DiskFile::Rewind() {
-  if (start_ >= 0) return ::lseek(Fd(handle_), start_, SEEK_SET) < 0 ? -errno : 0;
-  if (kept_ < 0) return -ESPIPE;
-  // A replay that a second look began before it was done: its rest follows what was kept.
-  if (replay_ >= 0) {
-    Byte rest[4096];
-    ssize_t r;
-    while ((r = ::read(Fd(replay_), rest, sizeof rest)) > 0)
-      if (!WriteAll(Fd(kept_), rest, static_cast<std::size_t>(r))) return -errno;
-    if (r < 0) return -errno;
-    ::close(Fd(replay_));
-    replay_ = -1;
-  }
-  if (::lseek(Fd(kept_), 0, SEEK_SET) < 0) return -errno;
-  replay_ = kept_;
-  kept_ = -1;
-  return 0;
+  if (start_ < 0) return -ESPIPE;
+  return ::lseek(Fd(handle_), start_, SEEK_SET) < 0 ? -errno : 0;
 }
 
 std::optional<bool> DiskFile::TypedAsUtf8() const {
@@ -203,10 +267,33 @@ long DiskFile::Write(const Byte* buf, std::size_t n) {
 
 int DiskFile::Close() {
   if (!owned_ || handle_ < 0) return 0;
+  int err = 0;
+  if (!replaces_.empty() && temporary_.empty()) {
+    // The unnamed file gets a name beside the old one, which it then replaces.
+    std::string named;
+    for (unsigned attempt = 0; attempt < 100 && named.empty(); ++attempt) {
+      named = FreshName(FolderOf(replaces_), attempt);
+      if (::linkat(AT_FDCWD, ProcPath(Fd(handle_)).c_str(), AT_FDCWD, named.c_str(),
+                   AT_SYMLINK_FOLLOW) == 0)
+        break;
+      err = errno;
+      named.clear();
+      if (err != EEXIST) break;
+    }
+    temporary_ = named;
+  }
   int rc = ::close(Fd(handle_));
+  if (rc < 0 && errno != EINTR && err == 0) err = errno;
   handle_ = -1;
   owned_ = false;
-  return rc < 0 && errno != EINTR ? -errno : 0;
+  if (!replaces_.empty()) {
+    if (err == 0 && ::rename(temporary_.c_str(), replaces_.c_str()) != 0) err = errno;
+    if (err != 0 && !temporary_.empty()) ::unlink(temporary_.c_str());
+    RemoveStopHook(*this);
+    replaces_.clear();
+    temporary_.clear();
+  }
+  return err ? -err : 0;
 }
 
 }  // namespace dos

@@ -1,11 +1,12 @@
-// Files by name on Windows, through the system's own file calls, whose error codes are
-// the DOS numbers already.
+// Files by name on Windows, through the system's wide file calls: a name is held in UTF-8
+// and reaches the system in UTF-16, so that every name the file system holds can be opened.
 #include <windows.h>
 
 #include <cstdint>
 #include <string>
 
 #include "disk_file.h"
+#include "file_names.h"
 #include "runtime_platform.h"
 
 namespace dos {
@@ -33,7 +34,7 @@ bool SameFile(HANDLE open, HANDLE other) {
 }
 
 bool SameFile(HANDLE open, const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+  HANDLE h = CreateFileW(WideName(path).c_str(), FILE_READ_ATTRIBUTES,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
@@ -57,32 +58,14 @@ void DropPartialBlock(HANDLE h) {
 // One call moves at most this much, so that a count always fits a DWORD.
 constexpr std::size_t kMaxTransfer = 1 << 30;
 
-// A file for scratch data in the user's temporary folder, gone when it is closed.
-HANDLE ScratchFile() {
-  char dir[MAX_PATH + 1], path[MAX_PATH + 1];
-  DWORD n = GetTempPathA(sizeof dir, dir);
-  if (n == 0 || n > MAX_PATH || !GetTempFileNameA(dir, "cyr", 0, path)) return INVALID_HANDLE_VALUE;
-  return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-}
-
-bool WriteAll(HANDLE h, const Byte* p, std::size_t n) {
-  while (n) {
-    DWORD put = 0;
-    if (!WriteFile(h, p, static_cast<DWORD>(std::min(n, kMaxTransfer)), &put, nullptr) || !put)
-      return false;
-    p += put;
-    n -= put;
-  }
-  return true;
-}
-
 }  // namespace
 
 DiskFile::~DiskFile() {
   if (owned_ && Valid(handle_)) CloseHandle(Handle(handle_));
-  if (Valid(kept_)) CloseHandle(Handle(kept_));
-  if (Valid(replay_)) CloseHandle(Handle(replay_));
+  if (!replaces_.empty()) {
+    RemoveStopHook(*this);
+    DeleteFileW(WideName(temporary_).c_str());
+  }
 }
 
 void DiskFile::OpenRead(std::string_view name) {
@@ -93,7 +76,7 @@ void DiskFile::OpenRead(std::string_view name) {
   name_ = name;
   // Others may go on reading and writing it, as on the other platforms. A directory is
   // refused here with "access denied".
-  HANDLE h = CreateFileA(name_.c_str(), GENERIC_READ,
+  HANDLE h = CreateFileW(WideName(name_).c_str(), GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) FileError(Op::kOpen, name_, static_cast<int>(GetLastError()));
@@ -113,34 +96,70 @@ void DiskFile::Create(std::string_view name, const DiskFile* guard) {
   }
   if (guarded && SameFile(Handle(guard->handle_), name_))
     FileError(Op::kCreate, name_, 5, kIsInput);
-  HANDLE h = CreateFileA(name_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(WideName(name_).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) FileError(Op::kCreate, name_, static_cast<int>(GetLastError()));
   handle_ = Bits(h);
   owned_ = true;
 }
 
-long DiskFile::Read(Byte* buf, std::size_t n) {
-  if (Valid(replay_)) {
-    DWORD again = 0;
-    if (!ReadFile(Handle(replay_), buf, static_cast<DWORD>(std::min(n, kMaxTransfer)), &again,
-                  nullptr))
-      return -static_cast<long>(GetLastError());
-    // Read again while a second look remembers: kept for it as well.
-    if (again && Valid(kept_) && !WriteAll(Handle(kept_), buf, again))
-      return -static_cast<long>(GetLastError());
-    if (again) return static_cast<long>(again);
-    CloseHandle(Handle(replay_));  // all of it read again: the input goes on where it was
-    replay_ = -1;
+void DiskFile::Replace(std::string_view name, const DiskFile* guard) {
+  if (name.empty()) return Create(name, guard);
+  const std::string given(name);
+  if (guard && Valid(guard->handle_) && SameFile(Handle(guard->handle_), given))
+    FileError(Op::kCreate, given, 5, kIsInput);
+  // The old file, opened as Create would write it: a read-only one stays as it is.
+  HANDLE old = CreateFileW(WideName(given).c_str(), GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD missing = old == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+  const bool there = old != INVALID_HANDLE_VALUE;
+  const bool disk = there && GetFileType(old) == FILE_TYPE_DISK;
+  if (there) CloseHandle(old);
+  if (there && !disk) return Create(name, guard);  // a device, a pipe
+  if (!there && missing != ERROR_FILE_NOT_FOUND)
+    FileError(Op::kCreate, given, static_cast<int>(missing));
+  name_ = name;
+  wchar_t full[MAX_PATH + 1];
+  wchar_t* file_part = nullptr;
+  DWORD n = GetFullPathNameW(WideName(given).c_str(), MAX_PATH + 1, full, &file_part);
+  if (n == 0 || n > MAX_PATH || !file_part) return Create(name, guard);
+  const std::wstring folder(full, static_cast<std::size_t>(file_part - full));
+  wchar_t temporary[MAX_PATH + 1] = L"";
+  HANDLE h = INVALID_HANDLE_VALUE;
+  if (GetTempFileNameW(folder.c_str(), L".cy", 0, temporary))
+    h = CreateFileW(temporary, GENERIC_WRITE, FILE_SHARE_READ, nullptr, TRUNCATE_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD e = GetLastError();
+    if (*temporary) DeleteFileW(temporary);
+    // A folder that takes no new file may still hold a file that may be written.
+    if (there && e == ERROR_ACCESS_DENIED) return Create(name, guard);
+    FileError(Op::kCreate, name_, static_cast<int>(e));
   }
+  handle_ = Bits(h);
+  owned_ = true;
+  replaces_ = NameOfWide(full);
+  temporary_ = NameOfWide(temporary);
+  AddStopHook(*this);
+}
+
+void DiskFile::AtStop(bool) {
+  // The old file stays as it was: the new one goes.
+  if (replaces_.empty()) return;
+  if (Valid(handle_)) CloseHandle(Handle(handle_));
+  handle_ = Bits(INVALID_HANDLE_VALUE);
+  DeleteFileW(WideName(temporary_).c_str());
+  replaces_.clear();
+}
+
+long DiskFile::Read(Byte* buf, std::size_t n) {
   DWORD got = 0;
   BOOL ok =
       ReadFile(Handle(handle_), buf, static_cast<DWORD>(std::min(n, kMaxTransfer)), &got, nullptr);
   // Ctrl-Break cuts a wait for the keyboard short (runtime_win32.cpp); a break noticed
   // here ends the run even where the bytes keep coming and nothing is shown.
   if (BreakPending()) return -kInterrupted;
-  if (ok && Valid(kept_) && !WriteAll(Handle(kept_), buf, got))
-    return -static_cast<long>(GetLastError());
   if (ok) return static_cast<long>(got);
   DWORD e = GetLastError();
   if (e == ERROR_BROKEN_PIPE || e == ERROR_HANDLE_EOF) return 0;  // the writer is done
@@ -165,9 +184,9 @@ long DiskFile::Write(const Byte* buf, std::size_t n) {
   return -static_cast<long>(e);
 }
 
+// A file on disk goes back by seeking; anything else is held by the reader.
 int DiskFile::Remember(bool on) {
-  if (Valid(kept_)) CloseHandle(Handle(kept_));
-  kept_ = start_ = -1;
+  start_ = -1;
   if (!on) return 0;
   LARGE_INTEGER at;
   if (GetFileType(Handle(handle_)) == FILE_TYPE_DISK &&
@@ -175,43 +194,34 @@ int DiskFile::Remember(bool on) {
     start_ = at.QuadPart;
     return 0;
   }
-  HANDLE h = ScratchFile();
-  if (h == INVALID_HANDLE_VALUE) return -static_cast<int>(GetLastError());
-  kept_ = Bits(h);
-  return 0;
+  return kCannotSeek;
 }
 
 int DiskFile::Rewind() {
+  if (start_ < 0) return -ERROR_SEEK;
   LARGE_INTEGER to;
-  if (start_ >= 0) {
-    to.QuadPart = start_;
-    return SetFilePointerEx(Handle(handle_), to, nullptr, FILE_BEGIN)
-               ? 0
-               : -static_cast<int>(GetLastError());
-  }
-  if (!Valid(kept_)) return -ERROR_SEEK;
-  // A replay that a second look began before it was done: its rest follows what was kept.
-  if (Valid(replay_)) {
-    Byte rest[4096];
-    DWORD got = 0;
-    while (ReadFile(Handle(replay_), rest, sizeof rest, &got, nullptr) && got)
-      if (!WriteAll(Handle(kept_), rest, got)) return -static_cast<int>(GetLastError());
-    CloseHandle(Handle(replay_));
-    replay_ = -1;
-  }
-  if (!SetFilePointerEx(Handle(kept_), LARGE_INTEGER{}, nullptr, FILE_BEGIN))
-    return -static_cast<int>(GetLastError());
-  replay_ = kept_;
-  kept_ = -1;
-  return 0;
+  to.QuadPart = start_;
+  return SetFilePointerEx(Handle(handle_), to, nullptr, FILE_BEGIN)
+             ? 0
+             : -static_cast<int>(GetLastError());
 }
 
 int DiskFile::Close() {
   if (!owned_ || !Valid(handle_)) return 0;
   BOOL ok = CloseHandle(Handle(handle_));
+  DWORD e = ok ? 0 : GetLastError();
   handle_ = Bits(INVALID_HANDLE_VALUE);
   owned_ = false;
-  return ok ? 0 : -static_cast<int>(GetLastError());
+  if (!replaces_.empty()) {
+    if (ok && !MoveFileExW(WideName(temporary_).c_str(), WideName(replaces_).c_str(),
+                              MOVEFILE_REPLACE_EXISTING))
+      ok = FALSE, e = GetLastError();
+    if (!ok) DeleteFileW(WideName(temporary_).c_str());
+    RemoveStopHook(*this);
+    replaces_.clear();
+    temporary_.clear();
+  }
+  return ok ? 0 : -static_cast<int>(e);
 }
 
 }  // namespace dos

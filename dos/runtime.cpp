@@ -18,6 +18,8 @@ int open_waits = 0;
 void (*input_wait_hook)() = nullptr;
 std::string_view program_name = "cyr";
 bool report_on_error_stream = false;
+std::string stop_note;
+void (*stop_exit)(int code) = nullptr;
 
 // What failed, by operation, in the order of Op.
 constexpr std::string_view kFailed[] = {
@@ -45,17 +47,29 @@ void RunStopHooks(bool breaking) {
   for (; h; h = h->next_hook) h->AtStop(breaking);
 }
 
+void WriteStopNote() {
+  if (stop_note.empty()) return;
+  const std::string line = std::string(program_name) + ": " + stop_note + kErrorLineEnd;
+  WriteStandard(Stream::kError, line.data(), line.size());
+}
+
+[[noreturn]] void Exit(int code) {
+  if (stop_exit) stop_exit(code);
+  ExitNow(code);
+}
+
 // The stop of a run-time error: the stop hooks first, so that the lines come below the
 // screen and after the output's complete blocks.
 [[noreturn]] void Stop(int code, Op op, std::string_view error_line) {
   RunStopHooks(false);
   WriteStandard(Stream::kError, error_line.data(), error_line.size());
+  WriteStopNote();
   char line[64];
   int n = std::snprintf(line, sizeof line, "Runtime error %03d at 0000:%04X.\r\n", code & 0xFF,
                         static_cast<unsigned>(op));
   WriteStandard(report_on_error_stream ? Stream::kError : Stream::kOutput, line,
                 static_cast<std::size_t>(n));
-  ExitNow(code & 0xFF);
+  Exit(code & 0xFF);
 }
 
 }  // namespace
@@ -93,13 +107,22 @@ void SetProgramName(std::string_view name) {
   program_name = name;
 }
 
+void SetStopNote(std::string_view note) {
+  stop_note = note;
+}
+
+void SetStopExit(void (*exit)(int code)) {
+  stop_exit = exit;
+}
+
 void ReportOnStandardError(bool on) {
   report_on_error_stream = on;
 }
 
 void Break() {
   RunStopHooks(true);
-  ExitNow(255);
+  WriteStopNote();
+  Exit(255);
 }
 
 void SetInputWaitHook(void (*hook)()) {
@@ -121,6 +144,10 @@ int UnknownError(Op op) {
     default:
       return 5;
   }
+}
+
+int FaultError(Op op) {
+  return op == Op::kWrite || op == Op::kClose ? 160 : 161;
 }
 
 bool BreakPending() {

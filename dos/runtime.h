@@ -17,6 +17,15 @@ enum class Op : unsigned {
   kClose = 0x60,
 };
 
+// The run-time error numbers, as the manual pages list them: the DOS numbers that a failed
+// file operation ends a run with. DosError gives no other.
+inline constexpr int kRunTimeErrors[] = {2, 3, 4, 5, 6, 100, 101, 152, 160, 161};
+constexpr bool IsRunTimeError(int n) {
+  for (int e : kRunTimeErrors)
+    if (e == n) return true;
+  return false;
+}
+
 // The DOS error number for an OS error number met by op. The name is needed for one case:
 // a missing file in a missing directory is "path not found" on DOS, "no such file" here.
 int DosError(int os_error, Op op, const char* name = nullptr);
@@ -40,6 +49,13 @@ int DosError(int os_error, Op op, const char* name = nullptr);
 
 // The name that begins the lines on standard error.
 void SetProgramName(std::string_view name);
+// A line that every stop writes on standard error after what failed, for what the run
+// leaves unfinished (a book's folder, say), after the program's name; empty for none.
+void SetStopNote(std::string_view note);
+// What ends the program at a stop, in place of the process's exit: a fuzzer that runs the
+// work of many runs in one process turns a stop into a throw of its own, so that the
+// input that led there is kept. The handler must not return; null restores the exit.
+void SetStopExit(void (*exit)(int code));
 // While the output is the standard output, the report goes to standard error instead:
 // it must not become part of the output.
 void ReportOnStandardError(bool on);

@@ -3,7 +3,6 @@
 // peer (the files are in memory), so the break handler and the wait slices have nothing to do.
 #include <emscripten.h>
 #include <errno.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -32,20 +31,11 @@ constexpr ErrorRow kErrors[] = {
     {ENOSPC, 101}, {EFBIG, 101}, {ENOMEM, 101},     {ENXIO, 152}, {ENODEV, 152},
 };
 
-bool ParentMissing(const char* name) {
-  std::string dir(name);
-  std::size_t slash = dir.find_last_of('/');
-  if (slash == std::string::npos) return false;
-  dir.resize(slash == 0 ? 1 : slash);
-  struct stat st;
-  return ::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
-}
-
 }  // namespace
 
 int DosError(int os_error, Op op, const char* name) {
   if (os_error == ENOENT && name && ParentMissing(name)) return 3;
-  if (os_error == EIO) return op == Op::kWrite || op == Op::kClose ? 160 : 161;
+  if (os_error == EIO) return FaultError(op);
   for (const ErrorRow& row : kErrors)
     if (row.error == os_error) return row.dos;
   return UnknownError(op);

@@ -32,5 +32,12 @@ extern const char kErrorLineEnd[];
 // The DOS number for an OS error that has none of its own: a read or a write error, or
 // access denied for the other operations.
 int UnknownError(Op op);
+// The DOS number for a device's I/O error: a write fault while writing or closing, else a
+// read fault.
+int FaultError(Op op);
+
+// True when the folder that name lies in is missing or is no folder: a missing file there
+// is "path not found" on DOS, whichever of the two the system reports.
+bool ParentMissing(const char* name);
 
 }  // namespace dos

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
@@ -45,15 +44,6 @@ void Catch(int sig, void (*handler)(int)) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-bool ParentMissing(const char* name) {
-  std::string dir(name);
-  size_t slash = dir.find_last_of('/');
-  if (slash == std::string::npos) return false;
-  dir.resize(slash == 0 ? 1 : slash);
-  struct stat st;
-  return ::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
-}
-
 }  // namespace
 
 int DosError(int os_error, Op op, const char* name) {
@@ -85,7 +75,7 @@ int DosError(int os_error, Op op, const char* name) {
     case ENOMEDIUM:
       return 152;  // drive not ready
     case EIO:
-      return op == Op::kWrite || op == Op::kClose ? 160 : 161;  // write fault, read fault
+      return FaultError(op);
     default:
       return UnknownError(op);
   }

@@ -1,9 +1,11 @@
 // The platform side of the stops on Windows: its error codes as DOS numbers, Ctrl-Break
-// through the console's control handler, standard output and the exit itself.
+// through the console's control handler, the stop's lines and the exit itself.
 #include <windows.h>
 
 #include <string>
 
+#include "disk_file.h"
+#include "file_names.h"
 #include "runtime.h"
 #include "runtime_platform.h"
 
@@ -16,36 +18,79 @@ extern const char kErrorLineEnd[] = "\r\n";
 
 namespace {
 
-// The system's codes 2 to 18 are DOS's own, and 19 to 31 are DOS's critical device errors
-// in their order, reported as 150 and up. The rest that a file operation meets are mapped
-// by this table, first match wins; anything else falls back on the operation.
+// The system's error codes that file calls meet, as the numbers the manual lists: DOS's
+// own where the code is one (2 to 6), else the nearest listed one. kFault is a device's
+// I/O error, a write fault or a read fault by the operation; a code not here falls back
+// on the operation (UnknownError). So no run ends with a number the manual does not list:
+// DOS's 150 (write-protected) is 005 as a read-only file system is on POSIX, a missing
+// drive is a missing path, and a name the file system cannot take is a bad path.
+constexpr int kFault = -1;
 struct ErrorRow {
   DWORD error;
   int dos;
 };
 // clang-format off
 constexpr ErrorRow kErrors[] = {
-    {ERROR_SHARING_VIOLATION,    5},
-    {ERROR_LOCK_VIOLATION,       5},
-    {ERROR_FILE_EXISTS,          5},
-    {ERROR_ALREADY_EXISTS,       5},
-    {ERROR_CANNOT_MAKE,          5},
-    {ERROR_DIRECTORY,            3},
-    {ERROR_INVALID_NAME,         3},
-    {ERROR_BAD_PATHNAME,         3},
-    {ERROR_FILENAME_EXCED_RANGE, 3},
-    {ERROR_BAD_NETPATH,          3},
-    {ERROR_BAD_NET_NAME,         3},
-    {ERROR_HANDLE_DISK_FULL,     101},
-    {ERROR_DISK_FULL,            101},
-    {ERROR_NOT_ENOUGH_QUOTA,     101},
-    {ERROR_NO_MEDIA_IN_DRIVE,    152},  // drive not ready
-    {ERROR_DEV_NOT_EXIST,        152},
+    {ERROR_FILE_NOT_FOUND,        2},
+    {ERROR_NO_MORE_FILES,         2},
+    {ERROR_PATH_NOT_FOUND,        3},
+    {ERROR_INVALID_DRIVE,         3},    // a drive letter with no drive
+    {ERROR_INVALID_NAME,          3},
+    {ERROR_BAD_PATHNAME,          3},
+    {ERROR_FILENAME_EXCED_RANGE,  3},
+    {ERROR_DIRECTORY,             3},
+    {ERROR_BAD_NETPATH,           3},
+    {ERROR_BAD_NET_NAME,          3},
+    {ERROR_CANT_RESOLVE_FILENAME, 3},    // links that loop
+    {ERROR_TOO_MANY_OPEN_FILES,   4},
+    {ERROR_ACCESS_DENIED,         5},
+    {ERROR_INVALID_ACCESS,        5},
+    {ERROR_CURRENT_DIRECTORY,     5},
+    {ERROR_NOT_SAME_DEVICE,       5},
+    {ERROR_WRITE_PROTECT,         5},
+    {ERROR_SHARING_VIOLATION,     5},
+    {ERROR_LOCK_VIOLATION,        5},
+    {ERROR_NETWORK_ACCESS_DENIED, 5},
+    {ERROR_FILE_EXISTS,           5},
+    {ERROR_CANNOT_MAKE,           5},
+    {ERROR_ALREADY_EXISTS,        5},
+    {ERROR_DIR_NOT_EMPTY,         5},
+    {ERROR_PRIVILEGE_NOT_HELD,    5},
+    {ERROR_CANT_ACCESS_FILE,      5},
+    {ERROR_INVALID_HANDLE,        6},
+    {ERROR_HANDLE_DISK_FULL,      101},
+    {ERROR_DISK_FULL,             101},
+    {ERROR_NOT_ENOUGH_QUOTA,      101},
+    {ERROR_BROKEN_PIPE,           101},  // the reader has gone
+    {ERROR_NO_DATA,               101},
+    {ERROR_BAD_UNIT,              152},  // drive not ready
+    {ERROR_NOT_READY,             152},
+    {ERROR_BAD_COMMAND,           152},
+    {ERROR_BAD_LENGTH,            152},
+    {ERROR_NOT_DOS_DISK,          152},
+    {ERROR_OUT_OF_PAPER,          152},
+    {ERROR_WRONG_DISK,            152},
+    {ERROR_DEV_NOT_EXIST,         152},
+    {ERROR_NO_MEDIA_IN_DRIVE,     152},
+    {ERROR_UNRECOGNIZED_MEDIA,    152},
+    {ERROR_WRITE_FAULT,           160},
+    {ERROR_READ_FAULT,            161},
+    {ERROR_CRC,                   kFault},
+    {ERROR_SEEK,                  kFault},
+    {ERROR_SECTOR_NOT_FOUND,      kFault},
+    {ERROR_GEN_FAILURE,           kFault},
+    {ERROR_IO_DEVICE,             kFault},
+    {ERROR_FILE_CORRUPT,          kFault},
+    {ERROR_DISK_CORRUPT,          kFault},
 };
 // clang-format on
 
-constexpr DWORD kFirstDeviceError = ERROR_WRITE_PROTECT, kLastDeviceError = ERROR_GEN_FAILURE;
-static_assert(kLastDeviceError - kFirstDeviceError == 12 && ERROR_NOT_READY == 21);
+constexpr bool AllListed() {
+  for (const ErrorRow& row : kErrors)
+    if (row.dos != kFault && !IsRunTimeError(row.dos)) return false;
+  return true;
+}
+static_assert(AllListed());
 
 HANDLE main_thread = nullptr;
 HANDLE slices = nullptr;    // the timer that ends the slices of the waits
@@ -68,13 +113,22 @@ VOID CALLBACK OnSliceEnd(PVOID, BOOLEAN) {
 
 }  // namespace
 
-int DosError(int os_error, Op op, const char*) {
-  DWORD e = static_cast<DWORD>(os_error);
-  if (e >= 2 && e < kFirstDeviceError) return os_error;
-  if (e >= kFirstDeviceError && e <= kLastDeviceError)
-    return 150 + static_cast<int>(e - kFirstDeviceError);
+// Where the folder a name is in is missing: "path not found", as DOS says of a file in a
+// missing folder or on a missing drive, whichever of the two the system reports. The
+// separator stays: C:\ stands for the root and Q: for the drive's current folder.
+bool ParentMissing(const char* name) {
+  std::string_view path(name);
+  std::size_t cut = path.find_last_of(kDirectorySeparators);
+  if (cut == std::string_view::npos) return false;
+  DWORD a = GetFileAttributesW(WideName(path.substr(0, cut + 1)).c_str());
+  return a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int DosError(int os_error, Op op, const char* name) {
+  if (os_error == ERROR_FILE_NOT_FOUND && name && ParentMissing(name)) return 3;
   for (const ErrorRow& row : kErrors)
-    if (row.error == e) return row.dos;
+    if (row.error == static_cast<DWORD>(os_error))
+      return row.dos == kFault ? FaultError(op) : row.dos;
   return UnknownError(op);
 }
 
@@ -97,10 +151,23 @@ long long MonotonicMs() {
   return static_cast<long long>(GetTickCount64());
 }
 
-// Written at a stop: a reader that takes nothing is given up.
+// Written at a stop: a reader that takes nothing is given up. The lines are text in the
+// one reading of names, UTF-8: a console is given them in UTF-16, whatever its code page,
+// and a file or a pipe takes the UTF-8 bytes, as on POSIX.
 void WriteStandard(Stream stream, const char* p, std::size_t n) {
   HANDLE out = GetStdHandle(stream == Stream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   Wait wait(Wait::kStopping);
+  DWORD mode;
+  if (GetConsoleMode(out, &mode)) {
+    std::wstring wide = WideName(std::string_view(p, n));
+    const wchar_t* w = wide.data();
+    for (DWORD left = static_cast<DWORD>(wide.size()), put = 0; left && !wait.GiveUp();
+         w += put, left -= put) {
+      if (!WriteConsoleW(out, w, left, &put, nullptr) || put == 0) return;
+      wait.Moved();
+    }
+    return;
+  }
   while (n && !wait.GiveUp()) {
     DWORD w = 0;
     DWORD chunk = n > 0x10000 ? 0x10000 : static_cast<DWORD>(n);
@@ -113,9 +180,8 @@ void WriteStandard(Stream stream, const char* p, std::size_t n) {
   }
 }
 
-// The system's message, in English where the system has it, else in its own language,
-// in the code page of a console that shows it or else the ANSI code page in which the file
-// names come; without the final full stop and line end, so that it ends the line.
+// The system's message, in English where the system has it, else in its own language;
+// without the final full stop and line end, so that it ends the line.
 std::string SystemReason(int os_error) {
   if (os_error == kInterrupted) return "Interrupted";
   constexpr DWORD kFlags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
@@ -128,12 +194,7 @@ std::string SystemReason(int os_error) {
                text[n - 1] == L'.'))
     --n;
   if (n == 0) return "system error " + std::to_string(e);
-  DWORD mode;
-  UINT page = GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) ? GetConsoleOutputCP() : CP_ACP;
-  int size = WideCharToMultiByte(page, 0, text, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
-  std::string reason(static_cast<std::size_t>(size > 0 ? size : 0), '?');
-  WideCharToMultiByte(page, 0, text, static_cast<int>(n), reason.data(), size, nullptr, nullptr);
-  return reason;
+  return NameOfWide(std::wstring_view(text, n));
 }
 
 void ExitNow(int code) {

@@ -48,6 +48,8 @@ class PageScreen final : public Console, StopHook {
     PlaceHeldCount();
     cyr_screen(kWriteEvent, cp866, 0, text.data(), static_cast<int>(text.size()));
   }
+  // The page reads what is not CP866 as UTF-8.
+  void DoWriteUtf8(Bytes utf8) override { DoWrite(utf8, false); }
   void DoNewLine() override { Event(kNewLineEvent, 0, 0); }
   // The line count, the first count a run shows, is progress; a count at another place
   // (the stand-ins) is the screen's. A count is placed on the page's screen once the run

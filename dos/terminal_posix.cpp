@@ -9,8 +9,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "console.h"
@@ -37,6 +40,12 @@ long long MonotonicNs() {
 // outside its screen, and nothing wraps onto other texts. A text that runs past column 80
 // goes on in column 1 of the next row, as on DOS. With NO_COLOR set or on a dumb terminal
 // the same texts stand in the same places without colours.
+//
+// It is drawn on the terminal's alternate screen, so that what the terminal showed before
+// the run stays: at the end of the run, and before a new file's screen is cleared, the
+// terminal goes back to its own screen, where the rows that hold text are written out as
+// they last stood, their columns and colours kept, below what was there. The Linux console
+// has no alternate screen: there the screen is cleared and drawn in place, as on DOS.
 class TerminalScreen final : public Console, StopHook {
  public:
   TerminalScreen() {
@@ -48,6 +57,7 @@ class TerminalScreen final : public Console, StopHook {
     const char* no_color = std::getenv("NO_COLOR");
     const char* term = std::getenv("TERM");
     colour_ = !(no_color && *no_color) && !(term && strcmp(term, "dumb") == 0);
+    alternate_ = !(term && strncmp(term, "linux", 5) == 0);
     // We echo "^C" ourselves when Ctrl-Break ends the run; the terminal must not as well.
     if (tcgetattr(fd_, &saved_) == 0) {
       termios t = saved_;
@@ -62,7 +72,14 @@ class TerminalScreen final : public Console, StopHook {
  protected:
   void DoClear() override {
     MeasureWindow();
+    if (alternate_) {
+      DrawCount();
+      if (in_alternate_) LeaveAlternate();  // the last file's screen stays on the terminal's
+      Emit("\x1b[?1049h");
+      in_alternate_ = true;
+    }
     Emit("\x1b[H\x1b[2J");
+    for (auto& row : cells_) row.fill(Cell{});
     col_ = row_ = 1;
     at_ = true;
     Flush();
@@ -75,6 +92,7 @@ class TerminalScreen final : public Console, StopHook {
   }
   void DoTextColor(int color) override {
     if (!colour_) return;
+    colour_now_ = static_cast<signed char>(color);
     char seq[16];
     std::snprintf(seq, sizeof seq, "\x1b[%dm", kAnsiColor[color]);
     Emit(seq);
@@ -96,6 +114,10 @@ class TerminalScreen final : public Console, StopHook {
       i += n;
     }
     Flush();
+  }
+  void DoWriteUtf8(Bytes utf8) override {
+    if (utf8_) return DoWrite(utf8, false);
+    Console::DoWriteUtf8(utf8);
   }
   void DoNewLine() override {
     DrawCount();
@@ -130,8 +152,12 @@ class TerminalScreen final : public Console, StopHook {
     if (fd_ < 0 || done_) return;
     DrawCount();
     // Leave the shell's prompt below what we wrote, in the terminal's own colours. The
-    // "^C" goes where the terminal's cursor is, behind what it echoed of the typing.
-    if (breaking) {
+    // "^C" goes where the terminal's cursor is, behind what it echoed of the typing: on the
+    // terminal's own screen, below the last state.
+    if (in_alternate_) {
+      LeaveAlternate();
+      if (breaking) Emit("^C\r\n");
+    } else if (breaking) {
       Emit("^C\r\n");
     } else if (max_row_ < rows_) {
       MoveTo(1, max_row_ + 1);
@@ -143,6 +169,46 @@ class TerminalScreen final : public Console, StopHook {
     Flush(mode);
     done_ = true;
     if (restore_) tcsetattr(fd_, TCSANOW, &saved_);  // also after the terminal was given up
+  }
+
+  // Back to the terminal's own screen, where the cursor is where it was before, and the
+  // rows of our screen that hold text below it, from the first such row to the last, each
+  // up to its last character that the terminal has room for.
+  void LeaveAlternate() {
+    Emit("\x1b[?1049l");
+    in_alternate_ = false;
+    int first = 0, last = 0;
+    for (int r = 1; r <= kScreenRows; ++r) {
+      for (const Cell& c : cells_[r - 1])
+        if (c.size && !(c.size == 1 && c.bytes[0] == ' ')) first = first ? first : r, last = r;
+    }
+    signed char shown = -1;  // -1: the terminal's own colour
+    for (int r = first; first && r <= last; ++r) {
+      const auto& row = cells_[r - 1];
+      int end = std::min(kScreenColumns, cols_);
+      while (end > 0 &&
+             (!row[end - 1].size || (row[end - 1].size == 1 && row[end - 1].bytes[0] == ' ')))
+        --end;
+      for (int c = 0; c < end; ++c) {
+        const Cell& cell = row[c];
+        if (!cell.size) {
+          Emit(" ");
+          continue;
+        }
+        if (colour_ && cell.colour != shown) {
+          char seq[16];
+          std::snprintf(seq, sizeof seq, "\x1b[%dm",
+                        cell.colour < 0 ? 39 : kAnsiColor[cell.colour]);
+          Emit(seq);
+          shown = cell.colour;
+        }
+        out_.append(cell.bytes, cell.size);
+      }
+      // Each row in its own colours: the next begins in the terminal's.
+      if (shown >= 0) Emit("\x1b[39m");
+      shown = -1;
+      Emit("\r\n");
+    }
   }
 
   void MeasureWindow() {
@@ -163,6 +229,12 @@ class TerminalScreen final : public Console, StopHook {
   }
   // One character at the cursor, which then moves on by one column.
   void Put(const char* bytes, std::size_t n) {
+    if (row_ <= kScreenRows) {
+      Cell& cell = cells_[row_ - 1][col_ - 1];
+      cell.size = static_cast<unsigned char>(std::min(n, sizeof cell.bytes));
+      std::memcpy(cell.bytes, bytes, cell.size);
+      cell.colour = colour_now_;
+    }
     if (Shown(col_, row_)) {
       if (!at_) MoveTo(col_, row_);
       if (fd_ >= 0) out_.append(bytes, n);
@@ -210,8 +282,20 @@ class TerminalScreen final : public Console, StopHook {
     if (mode == Wait::kRunning) PollBreak();
   }
 
+  // A character of our screen as the terminal was given it, and its DOS colour (-1 for the
+  // terminal's own).
+  struct Cell {
+    char bytes[4] = {};
+    unsigned char size = 0;  // 0: nothing was written there
+    signed char colour = -1;
+  };
+
   int fd_ = -1;
   bool utf8_ = false, colour_ = true, restore_ = false, done_ = false, pending_ = false;
+  bool alternate_ = true;      // the terminal has an alternate screen
+  bool in_alternate_ = false;  // and we draw on it
+  signed char colour_now_ = -1;
+  std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells_{};
   bool at_ = false;  // the terminal's cursor stands where ours does
   termios saved_{};
   std::string out_;

@@ -8,6 +8,7 @@
 
 #include "console.h"
 #include "cp866.h"
+#include "file_names.h"
 
 namespace dos {
 namespace {
@@ -20,6 +21,14 @@ wchar_t WideCp866(Byte b) {
   Utf8Form u = Cp866ToUtf8(b);
   if (u.size == 1) return static_cast<unsigned char>(u.bytes[0]);
   return static_cast<wchar_t>(((u.bytes[0] & 0x1F) << 6) | (u.bytes[1] & 0x3F));
+}
+
+// A character takes one column, a pair of surrogates too.
+std::size_t Characters(std::wstring_view text) {
+  std::size_t n = text.size();
+  for (std::size_t i = 0; i + 1 < text.size(); ++i)
+    if (IS_HIGH_SURROGATE(text[i]) && IS_LOW_SURROGATE(text[i + 1])) --n, ++i;
+  return n;
 }
 
 // The console's foreground bits (blue 1, green 2, red 4, bright 8) are the 16-colour
@@ -78,14 +87,11 @@ class ConsoleScreen final : public Console, StopHook {
     if (cp866) {
       for (Byte b : text) wide.push_back(WideCp866(b));
     } else {
-      // What the user typed came in the system's ANSI code page.
-      const char* p = reinterpret_cast<const char*>(text.data());
-      int n = MultiByteToWideChar(CP_ACP, 0, p, static_cast<int>(text.size()), nullptr, 0);
-      wide.resize(static_cast<std::size_t>(n));
-      MultiByteToWideChar(CP_ACP, 0, p, static_cast<int>(text.size()), wide.data(), n);
+      // What the user typed, a name in the one reading (file_names.h).
+      wide = WideName(AsChars(text));
     }
     Emit(wide);
-    Advance(text.size());
+    Advance(Characters(wide));
   }
   void DoNewLine() override {
     DrawCount();

@@ -70,7 +70,7 @@ bool TextReader::ReadMore(Op op) {
       end_ -= pos_;
       pos_ = 0;
     }
-    long n = source_.Read(buf_ + end_, kReadSize);
+    long n = Pull(buf_ + end_, kReadSize);
     if (n > 0) {
       end_ += static_cast<std::size_t>(n);
       return true;
@@ -169,12 +169,62 @@ void TextReader::SkipLf() {
   if (Fill(Op::kRead) && buf_[pos_] == kLF) ++pos_;
 }
 
+long TextReader::Pull(Byte* to, std::size_t n) {
+  if (replaying_) {
+    if (replay_at_ < held_size_) {
+      const std::size_t at = replay_at_ % kHeldPiece;
+      n = std::min({n, held_size_ - replay_at_, kHeldPiece - at});
+      std::memcpy(to, held_[replay_at_ / kHeldPiece].get() + at, n);
+      replay_at_ += n;
+      return static_cast<long>(n);
+    }
+    replaying_ = false;  // all of it given again: the input goes on where it was
+    if (!holding_) DropHeld();
+  }
+  if (holding_) {
+    if (held_size_ == kHoldLimit) {
+      look_cut_ = true;
+      return 0;
+    }
+    n = std::min(n, kHoldLimit - held_size_);
+  }
+  const long r = source_.Read(to, n);
+  for (std::size_t done = 0; holding_ && r > 0 && done < static_cast<std::size_t>(r);) {
+    if (held_size_ % kHeldPiece == 0) held_.push_back(std::make_unique<Byte[]>(kHeldPiece));
+    const std::size_t at = held_size_ % kHeldPiece;
+    const std::size_t m = std::min(static_cast<std::size_t>(r) - done, kHeldPiece - at);
+    std::memcpy(held_.back().get() + at, to + done, m);
+    held_size_ += m;
+    done += m;
+  }
+  return r;
+}
+
+void TextReader::DropHeld() {
+  held_.clear();
+  held_.shrink_to_fit();
+  held_size_ = replay_at_ = 0;
+}
+
 void TextReader::Remember(bool on) {
-  if (int rc = source_.Remember(on); rc < 0) FileError(Op::kRead, source_.Name(), -rc);
+  const int rc = source_.Remember(on);
+  if (rc < 0) FileError(Op::kRead, source_.Name(), -rc);
+  if (on) {
+    keeps_ = keeps_ || rc == ByteSource::kCannotSeek;
+    holding_ = keeps_;
+  } else {
+    holding_ = false;
+    if (!replaying_) DropHeld();
+  }
 }
 
 void TextReader::Rewind() {
-  if (int rc = source_.Rewind(); rc < 0) FileError(Op::kRead, source_.Name(), -rc);
+  if (keeps_) {
+    replaying_ = held_size_ > 0;
+    replay_at_ = 0;
+  } else if (int rc = source_.Rewind(); rc < 0) {
+    FileError(Op::kRead, source_.Name(), -rc);
+  }
   pos_ = end_ = 0;
   at_eof_ = false;
   lf_pending_ = false;

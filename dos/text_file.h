@@ -10,10 +10,12 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime.h"
 #include "short_string.h"
@@ -31,9 +33,10 @@ class ByteSource {
   virtual long Read(Byte* buf, std::size_t n) = 0;
   virtual int Close() { return 0; }
   // Reading again from the first byte, for a reader that has looked ahead in vain: Remember
-  // comes before the first read, and a source that cannot seek keeps what it gives while
-  // Remember is on. Both give 0 or minus the OS error number; a source that cannot go back
-  // at all keeps the defaults.
+  // comes before the first read, and Rewind goes back to where it found the source. Both
+  // give 0 or minus the OS error number; Remember(true) gives kCannotSeek where the source
+  // cannot go back (a pipe, a terminal, a device), and the reader keeps what it reads itself.
+  static constexpr int kCannotSeek = 1;
   virtual int Remember(bool) { return 0; }
   virtual int Rewind() { return -1; }
   // For a terminal, whether what is typed there is UTF-8, as its locale says; nothing for
@@ -107,9 +110,15 @@ class TextReader final {
   }
 
   // Remember(true) before the first read lets Rewind go back to the first byte; Remember
-  // (false) lets what was kept for that go.
+  // (false) lets what was kept for that go. Of a source that cannot go back, the reader
+  // holds what it reads meanwhile in memory, up to kHoldLimit: there the input reads as
+  // ended until Rewind (a look goes no further), and after Rewind the reading goes on past
+  // it, so that nothing held grows without bound and no byte is lost.
+  static constexpr std::size_t kHoldLimit = std::size_t{16} << 20;
   void Remember(bool on);
   void Rewind();
+  // True once a look ahead has stopped at kHoldLimit, before the end of the input.
+  bool LookCut() const { return look_cut_; }
   std::optional<bool> TypedAsUtf8() const { return source_.TypedAsUtf8(); }
 
   void Close();
@@ -120,6 +129,10 @@ class TextReader final {
   // Reads the next batch behind what is left unread, which stays in one piece; false at
   // the end of the input.
   bool ReadMore(Op op);
+  // The next bytes: again what is held, after Rewind, then the source's, held where a look
+  // needs them. Gives what Read gives.
+  long Pull(Byte* to, std::size_t n);
+  void DropHeld();
   std::size_t FindStop(std::size_t from) const;
   std::size_t FindUnpaired(std::size_t from, std::size_t to) const;
   // The LF of a CR LF whose CR ended the buffer, looked for when the next read comes.
@@ -138,6 +151,15 @@ class TextReader final {
   bool at_eof_ = false;
   bool lf_pending_ = false;
   bool cut_ = false;
+  // What is held of a source that cannot go back, in pieces of kHeldPiece from its first
+  // byte; where the bytes given again after Rewind are.
+  static constexpr std::size_t kHeldPiece = std::size_t{1} << 20;
+  std::vector<std::unique_ptr<Byte[]>> held_;
+  std::size_t held_size_ = 0, replay_at_ = 0;
+  bool keeps_ = false;      // the reader holds what it reads, for want of a source that seeks
+  bool holding_ = false;    // new bytes from the source are held
+  bool replaying_ = false;  // the held bytes come first
+  bool look_cut_ = false;
   Byte buf_[kBufferSize + kSlack];
 };
 

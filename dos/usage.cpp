@@ -13,7 +13,7 @@ constexpr std::size_t kSummaryWidth = 72;
 constexpr std::size_t kTagIndent = 2, kTextColumn = 14;
 
 void Put(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
+  PutText(stream, text);
 }
 
 std::size_t Letters(std::string_view word) {
@@ -81,12 +81,43 @@ int UsageError(const ProgramHelp& help, std::string_view problem) {
   return kUsageExit;
 }
 
+std::string ShellWord(std::string_view word) {
+  if (!word.empty() && word.find_first_of(" \t\n'\"\\$`*?[]{}()<>|&;#~!") == word.npos)
+    return std::string(word);
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 StartUp AnswerBeforeRun(const CommandLine& args, const ProgramHelp& help) {
-  ParsedCommandLine parsed = ParseCommandLine(args);
+  ParsedCommandLine parsed = ParseCommandLine(args, help.id);
   StartUp start{std::nullopt, parsed.options, parsed.params};
   const Options& o = parsed.options;
-  if (!parsed.error.empty()) {
-    start.exit_code = UsageError(help, parsed.error);
+  std::string problem = parsed.error;
+  bool meant = parsed.meant;
+  std::vector<std::string> meant_params;
+  for (std::string_view p : parsed.params.All()) meant_params.emplace_back(p);
+  if (meant && help.check && !o.help && !o.version) {
+    if (std::optional<ParamProblem> p = help.check(parsed.params, o)) {
+      if (problem.empty()) problem = p->problem;
+      meant = p->meant.has_value();
+      if (meant) meant_params = *p->meant;
+    }
+  }
+  if (!problem.empty()) {
+    if (meant) {
+      std::string command(help.program);
+      for (const std::string& w : parsed.meant_options) command.append(" ").append(ShellWord(w));
+      // A parameter that would read as an option goes after the end of the options.
+      for (const std::string& w : meant_params)
+        if (w.size() > 1 && w[0] == '-') {
+          command.append(" --");
+          break;
+        }
+      for (const std::string& w : meant_params) command.append(" ").append(ShellWord(w));
+      problem += "; did you mean: " + command;
+    }
+    start.exit_code = UsageError(help, problem);
   } else if (o.help) {
     Put(stdout, help.usage);
     Put(stdout, "\n\n");

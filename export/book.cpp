@@ -1,14 +1,18 @@
 // The book driver: one Exporter run for each text file of the book, and copies of its
-// figures, databases and support files, every path kept inside the master's folder and DIR.
+// figures, databases and support files. Each reference goes three steps: found on disk
+// inside the master's folder (Find), named in DIR (NameInBook), and added to what the book
+// writes (Add); DIR is written through its OutFolder alone.
 #include "book.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
+#include "book_names.h"
 #include "cp866.h"
-#include "exporter.h"
 #include "file_refs.h"
 #include "runtime.h"
 #include "text_file.h"
@@ -19,9 +23,10 @@ namespace {
 using dos::BookFiles;
 using dos::Byte;
 using dos::Cp866;
+using dos::OutFolder;
 
 // The list of what a book wrote into its folder, so that a later book may write it again
-// and nothing else. A line a file, relative to DIR.
+// and nothing else. Its first line says whose it is, then a line a file, relative to DIR.
 constexpr std::string_view kManifest = ".cyrout-book";
 constexpr std::string_view kManifestHead = "# files written here by cyrout --book";
 
@@ -33,235 +38,250 @@ constexpr std::string_view kFigureForms[] = {".pdf",   ".png",   ".jpg", ".mps",
 // The support files of tex/: TeX's own kinds, as the install takes them.
 constexpr std::string_view kSupportKinds[] = {".sty", ".cls", ".tex"};
 
-// Why a reference was not followed, as the screen says it.
-constexpr auto kAbsolute = Cp866(u8"путь от корня");
-constexpr auto kLeaves = Cp866(u8"выходит из папки");
-constexpr auto kLinkLeaves = Cp866(u8"ссылка ведет из папки");
-constexpr auto kInBook = Cp866(u8"в папке книги");
-constexpr auto kMissing = Cp866(u8"нет такого файла");
-constexpr auto kNoFigure = Cp866(u8"нет рисунка, что читает pdflatex");
+// Why a reference was not followed, as the screen says it: one row a reason, in the order
+// of Why.
+enum class Why : Byte { kFromRoot, kLeaves, kLinkLeaves, kInBook, kMissing, kNoFigure, kNul };
+constexpr auto kFromRootWords = Cp866(u8"путь от корня");
+constexpr auto kLeavesWords = Cp866(u8"выходит из папки");
+constexpr auto kLinkLeavesWords = Cp866(u8"ссылка ведет из папки");
+constexpr auto kInBookWords = Cp866(u8"в папке книги");
+constexpr auto kMissingWords = Cp866(u8"нет такого файла");
+constexpr auto kNoFigureWords = Cp866(u8"нет рисунка, что читает pdflatex");
+constexpr auto kNulWords = Cp866(u8"в имени байт NUL");
+constexpr dos::Bytes kWhyWords[] = {kFromRootWords, kLeavesWords,   kLinkLeavesWords, kInBookWords,
+                                    kMissingWords,  kNoFigureWords, kNulWords};
+static_assert(std::size(kWhyWords) == static_cast<std::size_t>(Why::kNul) + 1);
 
-bool EndsWith(std::string_view s, std::string_view end) {
-  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
-}
+// The references a book did not follow, each listed once with the number of times it
+// stood in the files. The list holds at most kListed of them, and a name at most
+// kNameKept bytes: what a book refuses does not make it grow.
+class Refusals {
+ public:
+  static constexpr std::size_t kListed = 100, kNameKept = 200;
 
-// True when path is root or lies inside it.
-bool Inside(std::string_view path, std::string_view root) {
-  if (root == "/") return !path.empty() && path[0] == '/';
-  return path == root || (path.substr(0, root.size()) == root && path.size() > root.size() &&
-                          path[root.size()] == '/');
-}
+  void Add(std::string_view command, std::string_view name, Why why) {
+    ++total_;
+    // Cut before a character, not inside one.
+    std::size_t kept = std::min(name.size(), kNameKept);
+    for (int back = 0; back < 3 && kept < name.size() && (name[kept] & 0xC0) == 0x80; ++back)
+      --kept;
+    const std::string_view shown = name.substr(0, kept);
+    std::string key = std::string(command) + '{' + std::string(shown);
+    key += static_cast<char>(why);
+    if (auto it = index_.find(key); it != index_.end()) {
+      ++listed_[it->second].count;
+      return;
+    }
+    if (listed_.size() == kListed) {
+      ++unlisted_;
+      return;
+    }
+    index_.emplace(std::move(key), listed_.size());
+    listed_.push_back({std::string(command), std::string(shown), kept < name.size(), why, 1});
+  }
+  bool Any() const { return total_ > 0; }
+  void Show(dos::Console& screen) const;
 
-std::string Parent(std::string_view path) {
-  const std::size_t slash = path.find_last_of(dos::kDirectorySeparators);
-  if (slash == path.npos) return ".";
-  return slash == 0 ? "/" : std::string(path.substr(0, slash));
-}
-
-std::string Join(std::string_view folder, std::string_view name) {
-  return std::string(folder) + (EndsWith(folder, "/") ? "" : "/") + std::string(name);
-}
-
-// A byte that TeX reads in a file name whatever the output's form: letters, digits and
-// "-", "." and the folder separator; TeX's specials, blanks and every byte past ASCII are
-// not.
-constexpr bool IsNameByte(Byte c) {
-  return (c >= '0' && c <= '9') || IsAsciiLetter(c) || c == '-' || c == '.' || c == '/';
-}
-bool TexReadsName(std::string_view name) {
-  for (char c : name)
-    if (!IsNameByte(static_cast<Byte>(c))) return false;
-  return true;
-}
-
-// A name that TeX reads in place of name: each run of other bytes becomes one "-", and a
-// part left with no letter is named by stand_in ("Глава_2" becomes "chapter-2").
-std::string ReadableName(std::string_view name, std::string_view stand_in) {
-  std::string out, part;
-  bool letter = false;
-  auto end_part = [&] {
-    while (!part.empty() && part.back() == '-') part.pop_back();
-    while (!part.empty() && part.front() == '-') part.erase(0, 1);
-    if (!letter) part = part.empty() ? std::string(stand_in) : std::string(stand_in) + "-" + part;
-    out += part;
-    part.clear();
-    letter = false;
+ private:
+  struct Listed {
+    std::string command, name;
+    bool cut;
+    Why why;
+    long long count;
   };
-  for (char c : name) {
-    const Byte b = static_cast<Byte>(c);
-    if (c == '/') {
-      end_part();
-      out += '/';
-    } else if (IsNameByte(b)) {
-      part += c;
-      letter = letter || IsAsciiLetter(b);
-    } else if (part.empty() || part.back() != '-') {
-      part += '-';
+  std::vector<Listed> listed_;
+  std::map<std::string, std::size_t> index_;
+  long long total_ = 0, unlisted_ = 0;
+};
+
+void Refusals::Show(dos::Console& screen) const {
+  if (listed_.empty()) return;
+  screen.Write(Cp866(u8"Не прочитаны:"));
+  screen.NewLine();
+  for (const Listed& r : listed_) {
+    screen.Write(Cp866(u8"  "));
+    screen.WriteTyped(dos::AsBytes(r.command));
+    screen.Write(Cp866(u8"{"));
+    screen.WriteUtf8(dos::AsBytes(ShownName(r.name) + (r.cut ? "..." : "")));
+    screen.Write(Cp866(u8"}: "));
+    screen.Write(kWhyWords[static_cast<std::size_t>(r.why)]);
+    if (r.count > 1) {
+      screen.Write(Cp866(u8", ссылок: "));
+      screen.WriteNumber(r.count);
     }
+    screen.NewLine();
   }
-  end_part();
-  return out;
-}
-
-// Why name as written leaves the folder: a path from the root or a drive, or a ".."
-// part; empty where it stays inside.
-dos::Bytes LeavesFolder(std::string_view name) {
-  if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return kAbsolute;
-  if (name.size() > 1 && name[1] == ':') return kAbsolute;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = name.find_first_of("/\\", start);
-    if (end == name.npos) end = name.size();
-    if (name.substr(start, end - start) == "..") return kLeaves;
-    start = end + 1;
+  if (unlisted_) {
+    screen.Write(Cp866(u8"  и других ссылок: "));
+    screen.WriteNumber(unlisted_);
+    screen.NewLine();
   }
-  return {};
-}
-
-// The name without its "./" parts and doubled separators.
-std::string Tidy(std::string_view name) {
-  std::string out;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = name.find('/', start);
-    if (end == name.npos) end = name.size();
-    std::string_view part = name.substr(start, end - start);
-    if (!part.empty() && part != ".") {
-      if (!out.empty()) out += '/';
-      out += part;
-    }
-    start = end + 1;
-  }
-  return out;
-}
-
-// True when a and b differ at most in the case of ASCII letters.
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if ((a[i] | 0x20) != (b[i] | 0x20) || (a[i] != b[i] && !IsAsciiLetter(static_cast<Byte>(a[i]))))
-      return false;
-  return true;
-}
-
-// The extension of name's last part, with its dot, or empty.
-std::string_view ExtensionOf(std::string_view name) {
-  const std::size_t slash = name.rfind('/'), dot = name.rfind('.');
-  if (dot == name.npos || (slash != name.npos && dot < slash) || dot == 0 ||
-      (slash != name.npos && dot == slash + 1))
-    return {};
-  return name.substr(dot);
-}
-
-// name with "-n" before its extension.
-std::string Numbered(std::string_view name, int n) {
-  const std::string_view ext = ExtensionOf(name);
-  return std::string(name.substr(0, name.size() - ext.size())) + "-" + std::to_string(n) +
-         std::string(ext);
 }
 
 struct Item {
   std::string real;  // its real path: a file is one item whatever names reach it
-  std::string from;  // where it is: in the master's folder, or the support file's path
+  std::string from;  // where it is: in the master's folder as on disk, or the support file's path
   std::string to;    // in DIR
   FileKind kind;
   long long lines = 0;  // of a converted file
 };
 
-struct Refusal {
-  std::string name;
-  std::string_view command;
-  dos::Bytes reason;
+// A reference found on disk: the name as the disk spells it without the forms, what the
+// reference keeps after it, and each form found with its file's real path.
+struct Found {
+  std::string base;
+  std::string kept_extension;
+  std::vector<std::string_view> forms;
+  std::vector<std::string> reals;
 };
+
+// What a reference looks for: the base name, the forms tried after it in order (a figure
+// takes every form found, a text its first), and what the reference keeps after the base.
+struct Sought {
+  std::string base, kept_extension;
+  std::vector<std::string_view> forms;
+  bool all_forms = false;
+};
+
+Sought SoughtFor(const FileRef& ref, const std::string& name) {
+  switch (ref.kind) {
+    case FileKind::kText:
+      // TeX tries the name with its default extension first, then as it stands.
+      if (name.ends_with(ref.extension)) return {name, {}, {""}};
+      return {name, {}, {ref.extension, ""}};
+    case FileKind::kBibliography:
+      return {name, {}, {ref.extension}};  // BibTeX adds it to every name
+    case FileKind::kFigure:
+      break;
+  }
+  const std::string_view ext = ExtensionOf(name);
+  for (std::string_view form : kFigureForms)
+    if (!ext.empty() && ext == form) return {name, {}, {""}};
+  // SW's own pictures (.wmf, .bmp) or none named: every form that pdflatex reads.
+  return {name.substr(0, name.size() - ext.size()),
+          std::string(ext),
+          {std::begin(kFigureForms), std::end(kFigureForms)},
+          true};
+}
 
 class Book final : public FileNames {
  public:
   Book(BookFiles& files, const BookParams& params) : files_(files), params_(params) {}
+  ~Book() { dos::SetStopNote({}); }
 
   int Run(dos::Console& screen);
-  dos::Bytes Name(const FileRef& ref, dos::Bytes name) override;
+  dos::Bytes Name(const FileRef& ref, dos::Bytes name, bool utf8) override;
 
  private:
   void Prepare();
   void ReadManifest();
   void AddSupport();
+  // A reference, name as the input spells it: the name that the book writes in its place,
+  // or none where it stays as written.
+  std::optional<std::string> Follow(const FileRef& ref, std::string_view name, bool utf8);
+  std::optional<Found> Find(const FileRef& ref, std::string_view name, bool utf8);
+  enum class Look { kNone, kFound, kRefused };
+  Look FindSpelt(const FileRef& ref, Found& found, std::span<const std::string_view> forms,
+                 bool all_forms);
+  std::string NameInBook(const FileRef& ref, const Found& found);
+  void Add(const FileRef& ref, const Found& found, const std::string& to_base);
+
   void Convert(std::size_t item);
   void Copy(const Item& item, const std::string& from);
   void Read();
-  std::unique_ptr<dos::DiskFile> CreateInBook(const Item& item, const dos::DiskFile& source);
+  std::unique_ptr<OutFolder::Writer> CreateInBook(const Item& item);
   void Record(const std::string& to);
   void Show(dos::Console& screen) const;
-  [[noreturn]] static void Refuse(std::string_view path, std::string_view reason,
-                                  dos::Op op = dos::Op::kCreate) {
+  [[noreturn]] void Refuse(std::string_view path, std::string_view reason,
+                           dos::Op op = dos::Op::kCreate) const {
     dos::FileError(op, path, 5, reason);
   }
 
-  // The name that the book writes for a reference, name as written; adds the files that
-  // it reaches to the book.
-  std::string Follow(const FileRef& ref, std::string_view name);
-  // The name in DIR for base and its forms: base itself where TeX reads it and no other
-  // file has it, else the first free name that TeX reads.
-  std::string FreeBase(std::string_view base, const std::vector<std::string_view>& forms,
-                       std::string_view stand_in, const std::vector<std::string>& reals);
-
   BookFiles& files_;
   const BookParams& params_;
-  std::string source_root_, book_root_;
-  std::vector<Item> items_;                   // in the order met, the master first
-  std::vector<Item> support_;                 // the support files
-  std::map<std::string, std::size_t> real_;   // real path to item
-  std::map<std::string, std::string> taken_;  // name in DIR to the real path that has it
+  std::unique_ptr<OutFolder> folder_;
+  std::string source_root_;
+  std::vector<Item> items_;                  // in the order met, the master first
+  std::vector<Item> support_;                // the support files
+  std::map<std::string, std::size_t> real_;  // real path to item
+  BookNames names_;
   std::set<std::string> manifest_;
   std::set<std::string> support_names_;
-  std::vector<Refusal> refused_;
-  std::string name_;  // what Name gave last
+  Refusals refused_;
+  std::string name_;     // what Name gave last
+  std::string read_to_;  // the name of the reader's file in DIR
   bool written_manifest_ = false;
+  long long written_ = 0;  // files of the book written into DIR
 };
 
 void Book::Prepare() {
-  // The master's folder is the folder of the file itself, where a link leads to it.
-  switch (files_.KindOf(params_.master)) {
+  const std::string_view master = params_.master.input;
+  switch (files_.KindOf(master)) {
     case BookFiles::Kind::kFile:
       break;
     case BookFiles::Kind::kNone:
-      files_.OpenRead(params_.master);  // stops with the system's reason, as any run's open
+      files_.OpenRead(master);  // stops with the system's reason, as any run's open
       [[fallthrough]];
     default:
-      Refuse(params_.master, "a book's master is a file", dos::Op::kOpen);
+      Refuse(master, "a book's master is a file", dos::Op::kOpen);
   }
-  const std::string master_real = files_.RealPath(params_.master);
-  source_root_ = Parent(master_real);
-  switch (files_.KindOf(params_.folder)) {
-    case BookFiles::Kind::kNone:
-      if (files_.IsLink(params_.folder)) Refuse(params_.folder, "it is a link to nothing");
-      files_.MakeFolder(params_.folder);
-      break;
-    case BookFiles::Kind::kFolder:
-      break;
-    default:
-      Refuse(params_.folder, "it is no folder");
-  }
-  book_root_ = files_.RealPath(params_.folder);
-  if (book_root_ == source_root_) Refuse(params_.folder, "it is the master's own folder");
-  if (Inside(source_root_, book_root_)) Refuse(params_.folder, "it holds the master's folder");
+  // TeX looks for the master's references in the folder that the master is named in,
+  // where a link to the master leads elsewhere.
+  const std::size_t cut = master.find_last_of(dos::kDirectorySeparators);
+  const std::string named_in =
+      cut == master.npos
+          ? "."
+          : std::string(master.substr(0, cut == 0 || master[cut] == ':' ? cut + 1 : cut));
+  source_root_ = files_.RealPath(named_in);
+  const std::string master_name(cut == master.npos ? master : master.substr(cut + 1));
+  const std::string master_real = files_.RealPath(master);
+
+  folder_ = files_.OpenFolder(params_.folder);
+  if (folder_->Is(source_root_)) Refuse(params_.folder, "it is the master's own folder");
+  if (folder_->IsOrHolds(source_root_)) Refuse(params_.folder, "it holds the master's folder");
   ReadManifest();
-  taken_[std::string(kManifest)] = std::string();  // no file of the book takes its name
+  names_.Reserve(kManifest, "");
   AddSupport();
-  const std::string from = master_real.substr(source_root_.size() + 1);
-  const std::string to = FreeBase(from, {""}, "paper", {master_real});
-  items_.push_back({master_real, from, to, FileKind::kText});
+  const std::string reals[] = {master_real};
+  const std::string_view forms[] = {""};
+  const std::string to = names_.Claim(master_name, forms, "paper", reals);
+  items_.push_back({master_real, master_name, to, FileKind::kText});
   real_[master_real] = 0;
+  // The reader's file is named after the master, before any other file of the book takes
+  // that name.
+  if (params_.reader) {
+    const std::string_view ext = params_.reader->Extension();
+    const std::string_view forms[] = {ext};
+    const std::string none[] = {std::string()};
+    read_to_ =
+        names_.Claim(to.substr(0, to.size() - ExtensionOf(to).size()), forms, "paper", none) +
+        std::string(ext);
+  }
 }
 
+// The manifest is taken only where it is cyrout's: a file, not a link, that begins with
+// its head line. Anything else stops the run before DIR is touched.
 void Book::ReadManifest() {
-  const std::string path = Join(book_root_, kManifest);
-  if (files_.KindOf(path) != BookFiles::Kind::kFile || files_.IsLink(path)) return;
-  auto file = files_.OpenRead(path);
+  const std::string shown = folder_->Shown(kManifest);
+  constexpr std::string_view kWhose = "cyrout keeps its list of a book's files under that name";
+  switch (folder_->KindOf(kManifest)) {
+    case OutFolder::Kind::kNone:
+      return;
+    case OutFolder::Kind::kFile:
+      break;
+    case OutFolder::Kind::kLink:
+      Refuse(shown, std::string("it is a link, and ").append(kWhose), dos::Op::kOpen);
+    default:
+      Refuse(shown, std::string("it is no file, and ").append(kWhose), dos::Op::kOpen);
+  }
+  auto file = folder_->OpenRead(kManifest);
   auto in = std::make_unique<dos::TextReader>(*file);
-  while (!in->AtEnd()) {
+  for (bool head = true; !in->AtEnd(); head = false) {
     std::span<Byte> line = in->ReadLine(4096);
-    std::string name(dos::AsChars(dos::Bytes(line.data(), line.size())));
-    if (!name.empty() && name[0] != '#') manifest_.insert(name);
+    const std::string_view name = dos::AsChars(dos::Bytes(line.data(), line.size()));
+    if (head && name != kManifestHead)
+      Refuse(shown, "cyrout did not write it: its first line is not cyrout's", dos::Op::kOpen);
+    if (!head && !name.empty() && name[0] != '#') manifest_.emplace(name);
   }
   in->Close();
 }
@@ -272,168 +292,176 @@ void Book::AddSupport() {
   if (params_.support.empty()) return;
   for (const std::string& name : files_.List(params_.support)) {
     bool kind = false;
-    for (std::string_view k : kSupportKinds) kind = kind || EndsWith(name, k);
+    for (std::string_view k : kSupportKinds)
+      kind = kind || (name.size() > k.size() && name.ends_with(k));
     const std::string path = Join(params_.support, name);
     if (!kind || files_.KindOf(path) != BookFiles::Kind::kFile) continue;
     support_.push_back({path, path, name, FileKind::kText});
     support_names_.insert(name);
-    taken_[name] = path;
+    names_.Reserve(name, path);
   }
 }
 
-std::string Book::FreeBase(std::string_view base, const std::vector<std::string_view>& forms,
-                           std::string_view stand_in, const std::vector<std::string>& reals) {
-  const std::string readable =
-      TexReadsName(base) ? std::string(base) : ReadableName(base, stand_in);
-  for (int n = 1;; ++n) {
-    const std::string name = n == 1 ? readable : Numbered(readable, n);
-    bool free = true;
-    for (std::size_t i = 0; i < forms.size() && free; ++i) {
-      auto it = taken_.find(name + std::string(forms[i]));
-      free = it == taken_.end() || it->second == reals[i];
-    }
-    if (!free) continue;
-    for (std::size_t i = 0; i < forms.size(); ++i) taken_[name + std::string(forms[i])] = reals[i];
-    return name;
-  }
-}
-
-dos::Bytes Book::Name(const FileRef& ref, dos::Bytes name) {
+dos::Bytes Book::Name(const FileRef& ref, dos::Bytes name, bool utf8) {
   const std::string_view written = dos::AsChars(name);
   if (ref.kind != FileKind::kBibliography) {
-    name_ = Follow(ref, written);
+    std::optional<std::string> to = Follow(ref, written, utf8);
+    if (!to) return name;
+    name_ = std::move(*to);
     return dos::AsBytes(name_);
   }
+  // A list of databases, each followed: the list is written anew where one of them is.
   std::string list;
+  bool changed = false;
   for (std::size_t start = 0;;) {
     const std::size_t comma = written.find(',', start);
+    const std::string_view one =
+        written.substr(start, comma == written.npos ? comma : comma - start);
+    std::optional<std::string> to = Follow(ref, one, utf8);
+    changed = changed || to;
     if (start) list += ',';
-    list += Follow(ref, written.substr(start, comma == written.npos ? comma : comma - start));
+    list += to ? *to : std::string(one);
     if (comma == written.npos) break;
     start = comma + 1;
   }
-  name_ = list;
+  if (!changed) return name;
+  name_ = std::move(list);
   return dos::AsBytes(name_);
 }
 
-std::string Book::Follow(const FileRef& ref, std::string_view written) {
+std::optional<std::string> Book::Follow(const FileRef& ref, std::string_view name, bool utf8) {
+  const std::optional<Found> found = Find(ref, name, utf8);
+  if (!found) return std::nullopt;
+  // A file met before keeps its name in DIR.
+  if (auto it = real_.find(found->reals[0]); it != real_.end()) {
+    const std::string& to = items_[it->second].to;
+    return to.substr(0, to.size() - found->forms[0].size()) + found->kept_extension;
+  }
+  const std::string to_base = NameInBook(ref, *found);
+  Add(ref, *found, to_base);
+  return to_base + found->kept_extension;
+}
+
+// The reference's files on disk, looked up as TeX looks them up, under each spelling of the
+// name; none where the reference stays as written, with the reason listed where it is
+// refused.
+std::optional<Found> Book::Find(const FileRef& ref, std::string_view written, bool utf8) {
   std::string_view name_view = written;
   while (!name_view.empty() && (name_view.front() == ' ' || name_view.front() == '\t'))
     name_view.remove_prefix(1);
   while (!name_view.empty() && (name_view.back() == ' ' || name_view.back() == '\t'))
     name_view.remove_suffix(1);
-  if (name_view.empty() || name_view.find('\\') == 0) return std::string(written);
-  if (dos::Bytes why = LeavesFolder(name_view); !why.empty()) {
-    refused_.push_back({std::string(name_view), ref.command, why});
-    return std::string(written);
+  // A name made by a macro (\jobname) is TeX's business.
+  if (name_view.empty() || name_view.front() == '\\') return std::nullopt;
+  const auto refuse = [&](std::string_view name, Why why) {
+    refused_.Add(ref.command, name, why);
+    return std::nullopt;
+  };
+  // The look-up would stop at the NUL and find another file than the one named.
+  if (name_view.find('\0') != name_view.npos) return refuse(name_view, Why::kNul);
+  switch (LeavesFolder(name_view)) {
+    case Leaves::kFromRoot:
+      return refuse(name_view, Why::kFromRoot);
+    case Leaves::kThroughParent:
+      return refuse(name_view, Why::kLeaves);
+    case Leaves::kNo:
+      break;
   }
   const std::string name = Tidy(name_view);
-  if (name.empty()) return std::string(written);
+  if (name.empty()) return std::nullopt;
 
-  // The name's forms: the name with each of them is looked for, in order.
-  std::string base = name;
-  std::string kept_extension;  // what the reference keeps after the base
-  std::vector<std::string_view> forms;
-  bool all_forms = false;  // a figure takes every form found, a text its first
-  switch (ref.kind) {
-    case FileKind::kText:
-      // A name that the support files answer is theirs: SW's macro file, the shells.
-      for (std::string_view form : {"", ".tex", ".sty", ".cls"})
-        if (support_names_.count(name + std::string(form))) return std::string(written);
-      // TeX tries the name with its default extension first, then as it stands.
-      forms = {ref.extension, ""};
-      if (EndsWith(name, ref.extension)) forms = {""};
-      break;
-    case FileKind::kBibliography:
-      forms = {ref.extension};  // BibTeX adds it to every name
-      break;
-    case FileKind::kFigure: {
-      const std::string_view ext = ExtensionOf(name);
-      bool readable = false;
-      for (std::string_view form : kFigureForms)
-        readable = readable || (!ext.empty() && ext == form);
-      if (readable) {
-        forms = {""};
-      } else {
-        // SW's own pictures (.wmf, .bmp) or none named: the forms pdflatex reads
-        base = name.substr(0, name.size() - ext.size());
-        kept_extension = ext;
-        forms.assign(std::begin(kFigureForms), std::end(kFigureForms));
-        all_forms = true;
-      }
-      break;
+  // A name that the support files answer is theirs: SW's macro file, the shells.
+  if (ref.kind == FileKind::kText)
+    for (std::string_view form : {"", ".tex", ".sty", ".cls"})
+      if (support_names_.count(name + std::string(form))) return std::nullopt;
+  const Sought sought = SoughtFor(ref, name);
+  for (const std::string& spelt : Spellings(sought.base, utf8)) {
+    Found found{spelt, sought.kept_extension, {}, {}};
+    switch (FindSpelt(ref, found, sought.forms, sought.all_forms)) {
+      case Look::kFound:
+        return found;
+      case Look::kRefused:
+        return std::nullopt;
+      case Look::kNone:
+        break;
     }
   }
+  return refuse(name, ref.kind == FileKind::kFigure ? Why::kNoFigure : Why::kMissing);
+}
 
-  std::vector<std::string_view> found_forms;
-  std::vector<std::string> reals;
+// The forms of found.base that are files, into found; refused where the first file found
+// lies outside the master's folder (a link's target) or inside DIR.
+Book::Look Book::FindSpelt(const FileRef& ref, Found& found,
+                           std::span<const std::string_view> forms, bool all_forms) {
   for (std::string_view form : forms) {
     // A form that differs from one found only in case is the same file where names have no
     // case, and the one that pdflatex would not reach where they do.
     bool again = false;
-    for (std::string_view found : found_forms) again = again || SameLetters(found, form);
-    const std::string path = Join(source_root_, base + std::string(form));
+    for (std::string_view f : found.forms) again = again || SameLetters(f, form);
+    const std::string path = Join(source_root_, found.base + std::string(form));
     if (again || files_.KindOf(path) != BookFiles::Kind::kFile) continue;
     const std::string real = files_.RealPath(path);
-    const dos::Bytes why = !Inside(real, source_root_) ? dos::Bytes(kLinkLeaves)
-                           : Inside(real, book_root_)  ? dos::Bytes(kInBook)
-                                                       : dos::Bytes();
-    if (!why.empty()) {
-      refused_.push_back({name, ref.command, why});
-      return std::string(written);
+    if (!real_.count(real)) {
+      std::optional<Why> why;
+      if (!Inside(real, source_root_)) {
+        why = Why::kLinkLeaves;
+      } else if (folder_->IsOrHolds(Parent(real))) {
+        why = Why::kInBook;
+      }
+      if (why) {
+        refused_.Add(ref.command, found.base + std::string(form), *why);
+        return Look::kRefused;
+      }
     }
-    found_forms.push_back(form);
-    reals.push_back(real);
+    found.forms.push_back(form);
+    found.reals.push_back(real);
     if (!all_forms) break;
   }
-  if (found_forms.empty()) {
-    refused_.push_back(
-        {name, ref.command, ref.kind == FileKind::kFigure ? kNoFigure.View() : kMissing.View()});
-    return std::string(written);
-  }
-  // A file met before keeps its name in DIR.
-  if (auto it = real_.find(reals[0]); it != real_.end()) {
-    const std::string& to = items_[it->second].to;
-    return to.substr(0, to.size() - found_forms[0].size()) + kept_extension;
-  }
+  return found.forms.empty() ? Look::kNone : Look::kFound;
+}
+
+std::string Book::NameInBook(const FileRef& ref, const Found& found) {
   const std::string_view stand_in = ref.kind == FileKind::kText     ? "chapter"
                                     : ref.kind == FileKind::kFigure ? "figure"
                                                                     : "references";
-  const std::string to_base = FreeBase(base, found_forms, stand_in, reals);
-  for (std::size_t i = 0; i < found_forms.size(); ++i) {
-    if (real_.count(reals[i])) continue;
-    real_[reals[i]] = items_.size();
-    items_.push_back({reals[i], base + std::string(found_forms[i]),
-                      to_base + std::string(found_forms[i]), ref.kind});
-  }
-  return to_base + kept_extension;
+  return names_.Claim(found.base, found.forms, stand_in, found.reals);
 }
 
-// Before a file is created in DIR: its folders made, none of them a link, and the file one
-// that a book wrote or none, and then entered in the manifest.
-std::unique_ptr<dos::DiskFile> Book::CreateInBook(const Item& item, const dos::DiskFile& source) {
-  for (std::size_t slash = item.to.find('/'); slash != item.to.npos;
-       slash = item.to.find('/', slash + 1)) {
-    const std::string folder = Join(book_root_, item.to.substr(0, slash));
-    if (files_.IsLink(folder)) Refuse(folder, "a link in the book's folder is never followed");
-    if (files_.KindOf(folder) == BookFiles::Kind::kNone) files_.MakeFolder(folder);
-    if (files_.KindOf(folder) != BookFiles::Kind::kFolder) Refuse(folder, "it is no folder");
+void Book::Add(const FileRef& ref, const Found& found, const std::string& to_base) {
+  for (std::size_t i = 0; i < found.forms.size(); ++i) {
+    if (real_.count(found.reals[i])) continue;
+    real_[found.reals[i]] = items_.size();
+    const std::string form(found.forms[i]);
+    items_.push_back({found.reals[i], found.base + form, to_base + form, ref.kind});
   }
-  const std::string path = Join(book_root_, item.to);
-  const bool there = files_.IsLink(path) || files_.KindOf(path) != BookFiles::Kind::kNone;
-  if (there && (!manifest_.count(item.to) || files_.IsLink(path) ||
-                files_.KindOf(path) != BookFiles::Kind::kFile))
-    Refuse(path, "cyrout did not write it, and a book writes over its own files only");
+}
+
+// Before a file is written into DIR: the name free, or one that a book wrote, and then
+// entered in the manifest.
+std::unique_ptr<OutFolder::Writer> Book::CreateInBook(const Item& item) {
+  const std::string shown = folder_->Shown(item.to);
+  switch (folder_->KindOf(item.to)) {
+    case OutFolder::Kind::kNone:
+      break;
+    case OutFolder::Kind::kFile:
+      if (!manifest_.count(item.to))
+        Refuse(shown, "cyrout did not write it, and a book writes over its own files only");
+      break;
+    case OutFolder::Kind::kLink:
+      Refuse(shown, "a link inside the book's folder is never followed");
+    default:
+      Refuse(shown, "it is no file that a book wrote");
+  }
   Record(item.to);
-  return files_.Create(path, &source);
+  return folder_->Create(item.to);
 }
 
-// The manifest is written whole before each file, so that a book stopped on its way still
-// knows every file that it may have begun.
+// The manifest is written whole before each new name, so that a book stopped on its way
+// still knows every file that it may have begun.
 void Book::Record(const std::string& to) {
   if (!manifest_.insert(to).second && written_manifest_) return;
   written_manifest_ = true;
-  auto file = files_.Create(Join(book_root_, kManifest), nullptr);
+  auto file = folder_->Create(kManifest);
   auto out = std::make_unique<dos::TextWriter>(*file);
   out->WriteLine(dos::AsBytes(kManifestHead));
   for (const std::string& name : manifest_) out->WriteLine(dos::AsBytes(name));
@@ -443,7 +471,7 @@ void Book::Record(const std::string& to) {
 void Book::Convert(std::size_t index) {
   const std::string from = Join(source_root_, items_[index].from);
   auto source = files_.OpenRead(from);
-  auto destination = CreateInBook(items_[index], *source);
+  auto destination = CreateInBook(items_[index]);
   auto in = std::make_unique<dos::TextReader>(*source);
   auto out = std::make_unique<dos::TextWriter>(*destination);
   dos::NullScreen quiet;
@@ -451,9 +479,13 @@ void Book::Convert(std::size_t index) {
   // The master as asked; every other file whole, with no preamble of its own replaced (the
   // master's is the book's), and SW's markup kept or corrected as in the master, since it
   // typesets under the master's preamble.
-  const bool master = index == 0;
-  exporter->Run({from, master ? params_.style : "?", params_.keep, items_[index].to, params_.utf8,
-                 params_.reading, this});
+  Params params = params_.master;
+  const std::string shown_to = folder_->Shown(items_[index].to);
+  params.input = from;
+  if (index != 0) params.style = "?";
+  params.output = shown_to;
+  params.names = this;
+  exporter->Run(params);
   in->Close();
   out->Close();
   items_[index].lines = exporter->LinesRead();
@@ -461,7 +493,7 @@ void Book::Convert(std::size_t index) {
 
 void Book::Copy(const Item& item, const std::string& from) {
   auto source = files_.OpenRead(from);
-  auto destination = CreateInBook(item, *source);
+  auto destination = CreateInBook(item);
   auto out = std::make_unique<dos::TextWriter>(*destination);
   std::vector<Byte> buffer(1 << 16);
   for (;;) {
@@ -478,7 +510,7 @@ void Book::Show(dos::Console& screen) const {
   ShowTitle(screen);
   screen.GotoXY(1, 14);
   for (const Item& item : items_) {
-    screen.WriteTyped(dos::AsBytes(item.from));
+    screen.WriteUtf8(dos::AsBytes(ShownName(item.from)));
     screen.Write(Cp866(u8" -> "));
     screen.WriteTyped(dos::AsBytes(Join(params_.folder, item.to)));
     if (item.kind == FileKind::kText) {
@@ -494,22 +526,19 @@ void Book::Show(dos::Console& screen) const {
     screen.WriteNumber(static_cast<long long>(support_.size()));
   }
   screen.NewLine();
-  if (refused_.empty()) return;
-  screen.Write(Cp866(u8"Не прочитаны:"));
-  screen.NewLine();
-  for (const Refusal& r : refused_) {
-    screen.Write(Cp866(u8"  "));
-    screen.WriteTyped(dos::AsBytes(r.command));
-    screen.Write(Cp866(u8"{"));
-    screen.WriteTyped(dos::AsBytes(r.name));
-    screen.Write(Cp866(u8"}: "));
-    screen.Write(r.reason);
-    screen.NewLine();
-  }
+  refused_.Show(screen);
 }
 
 int Book::Run(dos::Console& screen) {
   Prepare();
+  // Each file written says, at a stop, what the folder holds so far.
+  const auto done = [&](const Item& item) {
+    ++written_;
+    dos::SetStopNote(
+        "the book in '" + folder_->Path() + "' is unfinished: " + std::to_string(written_) +
+        " of its files are written, the last '" + folder_->Shown(item.to) + "', all listed in '" +
+        folder_->Shown(kManifest) + "'; the same command again writes the book whole");
+  };
   // Each conversion may add files to the list: by index, as it grows.
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (items_[i].kind == FileKind::kText) {
@@ -517,28 +546,32 @@ int Book::Run(dos::Console& screen) {
     } else {
       Copy(items_[i], Join(source_root_, items_[i].from));
     }
+    done(items_[i]);
   }
-  for (const Item& item : support_) Copy(item, item.from);
+  for (const Item& item : support_) {
+    Copy(item, item.from);
+    done(item);
+  }
+  dos::SetStopNote({});
+  // The book is whole before it is read: a reader that fails leaves it as written.
   if (params_.reader) Read();
   Show(screen);
-  return 0;
+  return refused_.Any() ? kBookLeftOut : 0;
 }
 
-// The file that the book's reader makes of the book, beside the master.
+// The file that the book's reader makes of the book, beside the master, under the name
+// that Prepare claimed for it.
 void Book::Read() {
   const Item& master = items_[0];
-  std::optional<std::string> bytes = params_.reader->Read(Join(book_root_, master.to), book_root_);
+  std::optional<std::string> bytes =
+      params_.reader->Read(Join(folder_->Path(), master.to), folder_->Path());
   if (!bytes) return;
-  const std::string to = master.to.substr(0, master.to.size() - ExtensionOf(master.to).size()) +
-                         std::string(params_.reader->Extension());
-  if (taken_.count(to)) Refuse(Join(book_root_, to), "a file of the book has that name");
-  Item item{{}, master.from, to, FileKind::kFigure};
-  auto source = files_.OpenRead(Join(source_root_, master.from));
-  auto destination = CreateInBook(item, *source);
+  Item item{{}, master.from, read_to_, FileKind::kFigure};
+  auto destination = CreateInBook(item);
   auto out = std::make_unique<dos::TextWriter>(*destination);
   out->Write(dos::AsBytes(*bytes));
   out->Close();
-  items_.push_back(item);
+  items_.push_back(std::move(item));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "book_files.h"
 #include "console.h"
-#include "options.h"
+#include "exporter.h"
 
 namespace cyrout {
 
@@ -27,24 +27,27 @@ class BookReader {
 };
 
 struct BookParams {
-  std::string_view folder;                      // DIR, as typed
-  std::string_view master;                      // the master's name, as typed
-  std::string_view style;                       // parameter 2 of the master: "?" keeps its preamble
-  std::string_view keep;                        // parameter 3: "y" keeps the document's options
-  bool utf8 = false;                            // --utf8: every converted file in UTF-8
-  dos::Reading reading = dos::Reading::kGuess;  // how the sources' bytes are read
-  std::string support;           // the folder of the TeX support files; empty where there is none
-  BookReader* reader = nullptr;  // reads the written book into one more file, where set
+  std::string_view folder;  // DIR, as typed
+  // The master's run: its name as typed, parameters 2 and 3, the output form and the
+  // reading; every other file of the book is converted whole, with "?" for parameter 2.
+  Params master;
+  std::string support;  // the folder of the TeX support files; empty where there is none
+  // Reads the written book into one more file, where set.
+  BookReader* reader = nullptr;
 };
+
+// The exit code of a book that is written but left out a file that it names (a reference
+// that was not followed): apart from 0 and from every run-time error's number.
+inline constexpr int kBookLeftOut = 20;
 
 // The support files' folder for the running program: the installed tree's
 // <prefix>/share/texmf/tex/latex/cyr beside its bin/, the tex/ beside the program (the
 // Windows zip), else the source tree's tex/ that the build names, else none.
 std::string FindSupportFolder(dos::BookFiles& files);
 
-// Writes the book and its screen; gives the exit code, 0. A folder that breaks the rules
-// (the sources' folder, or one that holds it), a file of DIR that no book wrote, and a
-// failed file operation stop the run with a run-time error, as any run's.
+// Writes the book and its screen; gives the exit code, 0 or kBookLeftOut. A folder that
+// breaks the rules (the sources' folder, or one that holds it), a file of DIR that no book
+// wrote, and a failed file operation stop the run with a run-time error, as any run's.
 int RunBook(dos::Console& screen, dos::BookFiles& files, const BookParams& params);
 
 }  // namespace cyrout

@@ -66,6 +66,7 @@ void Exporter::Run(const Params& params) {
 
   const bool replace = !keep_options_ && params.style != "?";
   const Look look = LookAhead(params.reading, replace);
+  if (params.output_start) params.output_start->Create();
   scanner_.Configure({form_, keep_options_, look.utf8, params.names});
   ShowReading();
   if (replace) ReplacePreamble(params.style, look.document_line);
@@ -119,6 +120,12 @@ void Exporter::ShowReading() {
   screen_.TextColor(dos::kLightGreen);
   screen_.Write(ReadAsUtf8() ? Cp866(u8" UTF-8").View() : Cp866(u8" CP1251").View());
   screen_.TextColor(dos::kLightGrey);
+  // A pipe is held for the look only so far: the reading went by what came before.
+  if (in_.LookCut()) {
+    screen_.Write(Cp866(u8" (по первым "));
+    screen_.WriteNumber(static_cast<long long>(dos::TextReader::kHoldLimit >> 20));
+    screen_.Write(Cp866(u8" Мбайт)"));
+  }
 }
 
 void Exporter::ReadNextLine() {

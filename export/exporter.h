@@ -21,6 +21,16 @@ namespace cyrout {
 // whole input shows (UTF-8 where it is well-formed and holds a character outside ASCII).
 using dos::Reading;
 
+// Creates the run's output once the look over the input has read it far enough to convert
+// it, so that a stop before that point leaves an existing output as it was.
+class OutputStart {
+ public:
+  virtual void Create() = 0;
+
+ protected:
+  ~OutputStart() = default;
+};
+
 // Told, for each line that a run writes, in order, the input line that its text begins
 // on: for a reader of the output whose messages count the output's lines. A replaced
 // preamble's lines come from the line of "\begin{document}".
@@ -39,8 +49,9 @@ struct Params {
   std::string_view output = "output.tex";  // the output's name, shown as typed
   bool utf8 = false;                       // --utf8: the output in UTF-8 with LF line ends
   Reading reading = Reading::kGuess;
-  FileNames* names = nullptr;      // the names of referred files, kept where null
-  LineOrigins* origins = nullptr;  // told where each written line comes from, where set
+  FileNames* names = nullptr;           // the names of referred files, kept where null
+  OutputStart* output_start = nullptr;  // where null, the output is there already
+  LineOrigins* origins = nullptr;       // told where each written line comes from, where set
   // The support line "\input tcilatex" goes even where the options are kept: the output is
   // for a reader that is handed SW's macros otherwise (pandoc, for cyrout --to).
   bool drop_support_line = false;

@@ -54,11 +54,13 @@ struct FileRefAt {
 // The reference whose backslash is at offset at of line.
 FileRefAt FindFileRef(dos::Bytes line, std::size_t at);
 
-// What a run does with the names of the files that its input refers to: the bytes to write
-// for name, which may be name itself. Without one, every name stays.
+// What a run does with the names of the files that its input refers to. name is spelt as
+// the input spells it: UTF-8 where the input is read as UTF-8, else SW's bytes. The answer
+// is name itself where it stays, else the bytes to write in its place, spelt the same way.
+// Without one, every name stays.
 class FileNames {
  public:
-  virtual dos::Bytes Name(const FileRef& ref, dos::Bytes name) = 0;
+  virtual dos::Bytes Name(const FileRef& ref, dos::Bytes name, bool utf8) = 0;
 
  protected:
   ~FileNames() = default;

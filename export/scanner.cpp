@@ -338,18 +338,24 @@ bool Scanner::ScanFileName(std::uint32_t probe) {
   before_name_ = before_name;
   const std::size_t deleted = ref.name_begin - in_->Length();
   in_->Widen(full - deleted);
-  const dos::Bytes name =
-      in_->View().substr(ref.name_begin - deleted, ref.name_end - ref.name_begin);
-  // A name the run gives anew (a book's, TeX-readable ASCII) goes as it is; the name as it
-  // stands is a verbatim copy, the file's name in the output's form.
-  const dos::Bytes given = settings_.names ? settings_.names->Name(*ref.ref, name) : name;
-  if (given.data() == name.data() && given.size() == name.size()) {
-    AppendVerbatim(ref.name_begin - deleted + 1, name.size(), Shown::kAsCp1251);
-  } else {
-    out_->Append(given);
-  }
+  const std::size_t at = ref.name_begin - deleted + 1, size = ref.name_end - ref.name_begin;
+  AppendName(*ref.ref, at, size);
   pos_ = ref.name_end - deleted + 1;
   return true;
+}
+
+// The name as it stands is a verbatim copy, the file's name in the output's form; a name
+// that the run gives anew (a book's) is spelt as the input spells names.
+void Scanner::AppendName(const FileRef& ref, std::size_t at, std::size_t size) {
+  if (settings_.names) {
+    const dos::Bytes spelled = SpelledName(at, size);
+    const dos::Bytes given = settings_.names->Name(ref, spelled, settings_.utf8_input);
+    if (given.data() != spelled.data() || given.size() != spelled.size()) {
+      AppendGivenName(given);
+      return;
+    }
+  }
+  AppendVerbatim(at, size, Shown::kAsCp1251);
 }
 
 // In UTF-8, TeX's own "\input name" goes as LaTeX's "\input{name}", which other LaTeX
@@ -365,17 +371,37 @@ bool Scanner::BraceBareName(const FileRefAt& ref) {
     return false;
   out_->Append(dos::AsBytes(ref.ref->command));
   out_->Append(Byte{'{'});
-  const dos::Bytes name = in_->View().substr(ref.name_begin, ref.name_end - ref.name_begin);
-  const dos::Bytes given = settings_.names ? settings_.names->Name(*ref.ref, name) : name;
-  if (given.data() == name.data() && given.size() == name.size()) {
-    AppendVerbatim(begin, name.size(), Shown::kAsCp1251);
-  } else {
-    out_->Append(given);
-  }
+  AppendName(*ref.ref, begin, ref.name_end - ref.name_begin);
   out_->Append(Byte{'}'});
   pos_ = end + (after == ' ' || after == '\t');
   if (end > in_->Length()) out_->Append(Byte{'%'});
   return true;
+}
+
+// A UTF-8 line was read into SW's codes: its name goes back to the UTF-8 it was, each
+// character that those codes lack from where it was kept aside.
+dos::Bytes Scanner::SpelledName(std::size_t pos, std::size_t n) {
+  const dos::Bytes bytes = in_->Piece(pos, n);
+  if (!settings_.utf8_input) return bytes;
+  spelled_.clear();
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    Byte utf8[4];
+    const dos::Bytes c = bytes[i] == kForeignMark
+                             ? dos::Bytes(utf8, dos::EncodeUtf8(ForeignAt(pos + i), utf8))
+                             : kUtf8OfCp1251[bytes[i]].View();
+    spelled_.append(reinterpret_cast<const char*>(c.data()), c.size());
+  }
+  return dos::AsBytes(spelled_);
+}
+
+// As AppendVerbatim writes a name that stands in the input: SW's bytes become their UTF-8
+// characters in the UTF-8 output, and UTF-8 stays.
+void Scanner::AppendGivenName(dos::Bytes name) {
+  if (settings_.form != Form::kUtf8 || settings_.utf8_input) {
+    out_->Append(name);
+    return;
+  }
+  for (Byte b : name) out_->Append(kUtf8OfCp1251[b].View());
 }
 
 // At a backslash: SW's markup, the name rules, then the end-of-line letters, then the

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "file_refs.h"
 #include "lines.h"
@@ -91,6 +92,12 @@ class Scanner {
   // probe: the four characters after the backslash, the first in the low byte.
   bool ScanFileName(std::uint32_t probe);
   bool BraceBareName(const FileRefAt& ref);
+  // The n bytes of a name at pos as the input spells them (UTF-8 for a UTF-8 input), and a
+  // name so spelt in the output's form.
+  dos::Bytes SpelledName(std::size_t pos, std::size_t n);
+  void AppendGivenName(dos::Bytes name);
+  // The name of ref, size bytes at position at, as it stands or as the run's names give it.
+  void AppendName(const FileRef& ref, std::size_t at, std::size_t size);
   void CopyArgument();
   void SkipButton();
   // True when the character after position last cannot continue a control word.
@@ -117,6 +124,7 @@ class Scanner {
   std::array<std::uint64_t, kLineSize / 64 + 2> lead_bits_{};
   std::size_t classified_end_ = 1;
   std::size_t foreign_count_ = 0, foreign_pos_ = 1, foreign_before_ = 0;
+  std::string spelled_;  // a name of a UTF-8 line, as it was
 };
 
 }  // namespace cyrout

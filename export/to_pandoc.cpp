@@ -108,10 +108,10 @@ void StartPandoc(dos::ChildProcess& pandoc, const std::vector<std::string>& args
                                             " (its exit status " + std::to_string(status) + ")" +
                                             (messages.empty() ? "\n" : ":\n") + messages);
 }
-int EndWell(std::string messages) {
-  if (messages.empty()) return 0;
+int EndWell(int code, std::string messages) {
+  if (messages.empty()) return code;
   if (messages.back() != '\n') messages += '\n';
-  dos::EndWithReport(0, messages);
+  dos::EndWithReport(code, messages);
 }
 
 // pandoc's reading of a written book: the definitions on its standard input, then the
@@ -134,10 +134,10 @@ class PandocBookReader final : public BookReader {
     return pandoc.Output();
   }
 
-  // After the book: what pandoc said of it.
-  int End() {
+  // After the book, which ended with code: what pandoc said of it.
+  int End(int code) {
     if (status_ != 0) EndFailed(status_, "the book " + master_, messages_);
-    return EndWell(messages_);
+    return EndWell(code, messages_);
   }
 
  private:
@@ -309,7 +309,7 @@ int RunPandoc(const PandocParams& params) {
   auto writer = std::make_unique<dos::TextWriter>(output);
   writer->Write(dos::AsBytes(pandoc.Output()));
   writer->Close();
-  return EndWell(messages);
+  return EndWell(0, messages);
 }
 
 int RunPandocBook(dos::Console& screen, dos::BookFiles& files, BookParams params,
@@ -317,10 +317,9 @@ int RunPandocBook(dos::Console& screen, dos::BookFiles& files, BookParams params
   // Before the book is written: a missing pandoc is a run with nothing done.
   EndWithout(dos::ChildProcess::Find(kProgram), 0);
   PandocBookReader reader(format);
-  params.utf8 = true;
+  params.master.utf8 = true;
   params.reader = &reader;
-  RunBook(screen, files, params);
-  return reader.End();
+  return reader.End(RunBook(screen, files, params));
 }
 
 }  // namespace cyrout

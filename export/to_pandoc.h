@@ -83,7 +83,7 @@ int RunPandoc(const PandocParams& params);
 
 // The same for a book: the book written into its folder as --book writes it, in UTF-8,
 // then its master read by pandoc, which follows its \input and \include into the book's
-// folder, into one document beside the master in that folder.
+// folder, into one document beside the master in that folder. Gives the book's exit code.
 int RunPandocBook(dos::Console& screen, dos::BookFiles& files, BookParams params,
                   const PandocFormat& format);
 

@@ -108,20 +108,30 @@ void WriteUtf8Recoded(dos::Bytes InLine, bool cut, Utf8Recoder& recoder, dos::Te
 }
 
 // Which reading was taken, before the count: the CP866 reading leaves the cursor where it
-// always did, after the count.
-constexpr auto kUtf8Reading = Cp866(u8"Чтение UTF-8");
-void ShowReading(dos::Console& screen, bool utf8) {
+// always did, after the count. Gives the column after it.
+int ShowReading(dos::Console& screen, bool utf8, bool look_cut) {
   screen.GotoXY(kTextColumn, kReadingRow);
-  if (utf8) {
-    screen.Write(kUtf8Reading);
-  } else {
-    screen.Write(Cp866(u8"Чтение DOS 866"));
+  constexpr auto kUtf8 = Cp866(u8"Чтение UTF-8");
+  constexpr auto kCp866 = Cp866(u8"Чтение DOS 866");
+  screen.Write(utf8 ? kUtf8.View() : kCp866.View());
+  int column = kTextColumn + static_cast<int>(utf8 ? kUtf8.size : kCp866.size);
+  // A pipe is held for the look only so far: the reading went by what came before.
+  if (look_cut) {
+    constexpr auto kFirst = Cp866(u8" (по первым ");
+    constexpr auto kMegabytes = Cp866(u8" Мбайт)");
+    constexpr long long kLimit = dos::TextReader::kHoldLimit >> 20;
+    screen.Write(kFirst);
+    screen.WriteNumber(kLimit);
+    screen.Write(kMegabytes);
+    column += static_cast<int>(kFirst.size + kMegabytes.size);
+    for (long long digits = kLimit; digits; digits /= 10) ++column;
   }
+  return column;
 }
 
 // After the UTF-8 reading's row, once the lines are done.
-void ShowStandIns(dos::Console& screen, long long n) {
-  screen.GotoXY(kTextColumn + static_cast<int>(kUtf8Reading.size), kReadingRow);
+void ShowStandIns(dos::Console& screen, int column, long long n) {
+  screen.GotoXY(column, kReadingRow);
   screen.Write(Cp866(u8", замен на ?: "));
   screen.WriteNumber(n);
 }
@@ -171,13 +181,13 @@ ImportResult RunImport(dos::Console& screen, const dos::DateTime& now, std::stri
   dos::TextReader& input = files.OpenInput(param1);
   ImportResult result;
   result.utf8 = dos::ReadsAsUtf8(input, reading);
-  ShowReading(screen, result.utf8);
+  const int after_reading = ShowReading(screen, result.utf8, input.LookCut());
   dos::TextWriter& output = files.CreateOutput(OutName);
   if (result.utf8) {
     Utf8Recoder recoder;
     result.lines = ConvertUtf8Lines(screen, input, output, recoder);
     result.stand_ins = recoder.stand_ins();
-    ShowStandIns(screen, result.stand_ins);
+    ShowStandIns(screen, after_reading, result.stand_ins);
   } else {
     result.lines = ConvertLines(screen, input, output);
   }

@@ -6,7 +6,8 @@ const $ = (id) => document.getElementById(id);
 // ---- The worker and its jobs.
 
 function startWorker() {
-  const parts = [cyrPrograms, cyrTextOf, cyrBeginsDocument, cyrNotes, cyrChangedLines, cyrWorker];
+  const parts = [cyrPrograms, cyrSupportFolder, cyrTextOf, cyrCodePageOf, cyrIsUtf8, cyrLineCount,
+                 cyrBeginsDocument, cyrNotes, cyrBookFiles, cyrChangedLines, cyrWorker];
   const source = parts.map(String).join('\n') + '\ncyrWorker(cyrPrograms());\n';
   return new Worker(URL.createObjectURL(new Blob([source], {type: 'text/javascript'})));
 }
@@ -38,78 +39,76 @@ async function runJob(job, onProgress) {
 }
 
 const latin1 = (bytes) => new TextDecoder('windows-1252').decode(bytes);
+const baseName = (path) => path.slice(path.lastIndexOf('/') + 1);
+const folderOf = (path) => path.slice(0, path.lastIndexOf('/') + 1);
+const stem = (path) => baseName(path).replace(/\.[^.]*$/, '') || baseName(path);
 
-// ---- What the programs take: their usage, asked once.
-const usage = {cyrout: '', cyrin: ''};
-
-// The options that the page passes through to a program, each offered once the program's
-// usage names its flag: the control that sets it and the note that stands in meanwhile.
-const kOptions = [
-  {program: 'cyrout', flag: '--utf8', control: 'input[name="encoding"][value="utf8"]', note: 'utf8-note'},
-];
-
-async function askUsage() {
-  for (const program of Object.keys(usage)) {
-    const answer = await runJob({program, args: ['--help'], files: []});
-    usage[program] = answer.stdout ? latin1(answer.stdout) : '';
-  }
-  for (const option of kOptions) {
-    const taken = usage[option.program].includes(option.flag);
-    document.querySelector(option.control).disabled = !taken;
-    $(option.note).hidden = taken;
-  }
+// cyrout's TeX support files, put beside the papers in an archive: asked once.
+let support = [];
+async function askSupport() {
+  const answer = await runJob({program: 'cyrout', args: ['--version'], files: [], support: true});
+  support = answer.support || [];
 }
 
 // ---- The choices, and the runs they make of the files.
 
+// The style as cyrout takes it: as written where it begins with [ or {, a class's bare name
+// in braces; null where it is neither.
+function styleOf(text) {
+  const style = text.trim();
+  if (/^[[{]/.test(style)) return style;
+  return /^[A-Za-z][\w-]*$/.test(style) ? `{${style}}` : null;
+}
+
 function choices() {
   const form = $('way');
   const program = form.program.value;
-  const options = kOptions.filter((o) => {
-    const control = document.querySelector(o.control);
-    return o.program === program && control.checked && !control.disabled;
-  });
+  const cyrout = program === 'cyrout';
+  const replace = cyrout && form.preamble.value === 'replace';
+  const style = styleOf(form.style.value);
   return {
     program,
-    options: options.map((o) => o.flag),
+    encoding: cyrout ? form.encoding.value : 'sw',
+    options: cyrout && form.encoding.value === 'utf8' ? ['--utf8'] : [],
     // cyrout's parameters 2 and 3: the style that replaces the preamble, or "?" and "y".
-    way: form.preamble.value === 'replace' ? [form.style.value] : ['?', 'y'],
-    book: usage.cyrout.includes('--book'),
+    way: !cyrout ? [] : replace ? [style] : ['?', 'y'],
+    styleBad: replace && style === null,
   };
 }
 
-// The runs for the files. Each file is a run of its own, and its results are named for the
-// archive: cyrout's output.tex after its input (output.tex itself when it is the only one),
-// cyrin's output as cyrin names it, beside its input. Where cyrout takes --book, several
-// files are one run of the book, from the one file that begins a document, into a folder
-// named for the files' own (or for the master, where they came from no one folder), which
-// the archive holds as the run left it.
+// The runs for the files. Each file is a run of its own, and its result takes the file's
+// own name (cyrout's output.tex) or the name that cyrin gives it, beside the file. Several
+// files that hold one master (the one file that begins a document) are one run of
+// cyrout --book, from the master, into a folder named for the files' own (or for the
+// master, where they came from no one folder), which the archive holds as the run left it.
+// A file that is not a text for the program (cyrInputKind) is not run: it is said in words,
+// or, a picture among a paper's files, put in the archive as it is.
 function runsFor(c, files) {
   const view = {
     input: c.program === 'cyrout' ? 'auto-sw' : 'auto-866',
-    output: c.program === 'cyrin' ? 'sw' : c.options.includes('--utf8') ? 'utf-8' : 'cp866',
+    output: c.program === 'cyrin' ? 'sw' : c.encoding === 'utf8' ? 'utf-8' : 'cp866',
   };
-  const replaces = c.program === 'cyrout' && c.way.length === 1;
-  // A book has one master: several files that each begin a document are papers of their own.
+  const replaces = c.program === 'cyrout' && c.way[0] !== '?';
   const masters = files.filter((f) => cyrBeginsDocument(f.bytes));
-  const master = c.program === 'cyrout' && c.book && files.length > 1 && masters.length === 1 &&
-      masters[0];
+  const master = c.program === 'cyrout' && files.length > 1 && masters.length === 1 && masters[0];
   if (master) {
-    const folder = topFolder(files) || master.path.replace(/\.[^./]*$/, '') || 'book';
+    const folder = topFolder(files) || stem(master.path);
     return [{
       label: master.path,
       book: folder,
       job: {program: c.program, args: [...c.options, '--book', '/out/' + folder, '/in/' + master.path, ...c.way],
-            files, view, replaces},
-      name: (out) => out.path,
+            files, view, replaces, master: master.path},
     }];
   }
-  return files.map((f) => ({
-    label: f.path,
-    job: {program: c.program, args: [...c.options, '/in/' + f.path, ...(c.program === 'cyrout' ? c.way : [])],
-          files: [f], view, replaces},
-    name: (out) => (c.program === 'cyrout' && files.length > 1 ? f.path : out.path),
-  }));
+  return files.map((f) => {
+    const kind = forced.has(f.path) ? 'text' : cyrInputKind(f.bytes, c.program);
+    if (kind === 'picture' && c.program === 'cyrout' && files.length > 1) return {label: f.path, copy: f};
+    if (kind !== 'text') return {label: f.path, kind};
+    return {
+      label: f.path,
+      job: {program: c.program, args: [...c.options, '/in/' + f.path, ...c.way], files: [f], view, replaces},
+    };
+  });
 }
 
 // The folder that holds every file, when they came from one.
@@ -120,7 +119,10 @@ function topFolder(files) {
 
 // ---- The files: chosen, dropped (a folder too) or taken from a folder; kept for a run
 // with other choices.
-let files = [];
+let files = [];       // [{path, bytes}], each path clean and unique
+let refusedNames = [];  // [{name, why}]: inputs whose names have no clean form
+let filesVersion = 0;
+const forced = new Set();  // files converted although they do not look like texts for the program
 
 async function readEntry(entry, prefix, found) {
   if (entry.isFile) {
@@ -137,24 +139,6 @@ async function readEntry(entry, prefix, found) {
   return found;
 }
 
-// Paths as given, each made unique: two files of one name from two places do not overwrite
-// each other.
-function uniquePaths(list) {
-  const seen = new Set();
-  return list.map(({path, file}) => {
-    let unique = path, n = 1;
-    while (seen.has(unique)) unique = withSuffix(path, ++n);
-    seen.add(unique);
-    return {path: unique, file};
-  });
-}
-
-function withSuffix(path, n) {
-  const slash = path.lastIndexOf('/') + 1, dot = path.lastIndexOf('.');
-  const at = dot > slash ? dot : path.length;
-  return `${path.slice(0, at)} (${n})${path.slice(at)}`;
-}
-
 // The page's state for whoever watches it (the tests): loading, ready, working or done,
 // and the number of runs over the files that have ended.
 let waiting = 0;
@@ -163,29 +147,92 @@ function setState(state) {
 }
 
 async function takeFiles(list) {
+  const refused = [], clean = [];
+  for (const {path, file} of list) {
+    const cleaned = cyrCleanPath(path);
+    if (cleaned.refused) refused.push({name: path, why: cleaned.refused});
+    else clean.push({path: cleaned.path, file});
+  }
+  clean.sort((a, b) => a.path.localeCompare(b.path));
+  // Two files of one name from two places, or of names that differ only in case, stay two.
+  const namer = cyrNamer();
   const read = await Promise.all(
-      uniquePaths(list).map(async ({path, file}) => ({path, bytes: new Uint8Array(await file.arrayBuffer())})));
-  files = read.sort((a, b) => a.path.localeCompare(b.path));
+      clean.map(async ({path, file}) => ({path: namer.name(path), bytes: new Uint8Array(await file.arrayBuffer())})));
+  files = read;
+  refusedNames = refused;
+  forced.clear();
+  selectedPath = null;
+  ++filesVersion;
   --waiting;
-  if (files.length) await convertAll();
-  else if (!busy && !waiting) setState('done');
+  scrollToResults = true;
+  if (files.length || refusedNames.length) await convertAll();
+  else if (!converting && !waiting) setState('done');
 }
 
-// ---- A run over every file, and the results.
-let results = [];
-let busy = false, again = false;
+// ---- Runs over every file, until the results are those of the settings shown.
+let results = null;
+let converting = null;
+let scrollToResults = false;
 
-async function convertAll() {
-  if (busy) return void (again = true);
-  busy = true;
-  setState('working');
+const settingsKey = () => JSON.stringify([filesVersion, [...forced], choices()]);
+const isCurrent = () => results !== null && results.key === settingsKey();
+
+// Converts until the results hold what the settings say; a change of a setting meanwhile
+// makes another run. Gives a promise of the current results.
+function convertAll() {
+  clearTimeout(editTimer);
+  if (!converting) {
+    converting = (async () => {
+      try {
+        while (!isCurrent()) await convertOnce();
+      } catch (e) {
+        // A fault of the page itself (an archive that would hold a name that is not clean,
+        // say): said, and no result given, rather than a page that works on forever.
+        console.error(e);
+        showStatus('pageError', {message: String(e && e.message ? e.message : e)});
+        $('results').hidden = true;
+      } finally {
+        converting = null;
+        showStale();
+        if (!waiting) setState('done');
+      }
+    })();
+  }
+  return converting;
+}
+
+async function convertOnce() {
+  const key = settingsKey();
   const c = choices();
-  const runs = runsFor(c, files);
-  const taken = new Set();
-  results = [];
-  $('progress').hidden = false;
+  setState('working');
+  showStale();
+  const runs = c.styleBad ? [] : runsFor(c, files);
+  const items = refusedNames.map((r) => ({label: r.name, refusedName: r.why, outputs: []}));
+  $('progress').classList.remove('idle');
+  try {
+    await runAll(runs, items);
+  } finally {
+    $('progress').classList.add('idle');
+    document.body.dataset.runs = Number(document.body.dataset.runs || 0) + 1;
+  }
+  results = shape({key, c, items});
+  showStatus('done', {n: files.length + refusedNames.length});
+  showResults();
+  if (scrollToResults && isCurrent()) {
+    scrollToResults = false;
+    $('results').scrollIntoView({block: 'start'});
+    const main = document.querySelector('#downloads a[data-role="main"]');
+    if (main) main.focus({preventScroll: true});
+  }
+}
+
+async function runAll(runs, items) {
   for (let i = 0; i < runs.length; ++i) {
     const run = runs[i];
+    if (!run.job) {
+      items.push({label: run.label, kind: run.kind, copy: run.copy, outputs: []});
+      continue;
+    }
     const progress = (line, lines) => {
       const values = {i: i + 1, n: runs.length, name: run.label, line, lines};
       showStatus(lines ? 'progressOf' : 'progress', values);
@@ -193,58 +240,129 @@ async function convertAll() {
     };
     progress(0, 0);
     const answer = await runJob(run.job, (m) => progress(m.line, m.lines));
-    const result = {label: run.label, answer, program: c.program, book: run.book, outputs: []};
-    for (const out of answer.outputs || []) {
-      const wanted = run.name(out);
-      let name = wanted, n = 1;
-      while (taken.has(name)) name = withSuffix(wanted, ++n);
-      taken.add(name);
-      result.outputs.push({name, wanted, bytes: out.bytes, preview: out.preview});
-    }
-    results.push(result);
-  }
-  $('progress').hidden = true;
-  showStatus('done', {n: files.length});
-  showResults();
-  busy = false;
-  document.body.dataset.runs = Number(document.body.dataset.runs || 0) + 1;
-  if (again) {
-    again = false;
-    await convertAll();
-  } else if (!waiting) {
-    setState('done');
+    items.push({label: run.label, answer, book: run.book, master: run.job.master, outputs: answer.outputs || []});
   }
 }
+
+// ---- The results: each item's state and words, the names of its files, the archive.
+
+// A stop's place: the run-time error report that the program wrote ("Runtime error NNN at
+// 0000:XXXX.", the place telling the step).
+function stopOf(answer) {
+  const report = /Runtime error (\d{3}) at [0-9A-F]{4}:00([0-9A-F]{2})\./.exec(latin1(answer.stdout));
+  return report ? {number: Number(report[1]), step: report[2]} : null;
+}
+
+// What went wrong with a run, in plain words: [key, values] of the headline and the advice.
+function failureOf(item, program) {
+  const a = item.answer;
+  if (a.type === 'crash') return [['crash', {message: a.message}], ['advice_other', {}]];
+  const stop = stopOf(a);
+  if (!stop) return [['errorCode', {program, code: a.code}], ['advice_other', {}]];
+  const {number, step} = stop;
+  const known = (prefix) => [prefix + number + '_' + step, prefix + number].find((k) => k in cyrTexts.en);
+  const why = known('why_') ? cyrText(known('why_')) : cyrText('whyOther', {code: number});
+  const onInput = step === '10' || step === '30' || step === '40';
+  const file = onInput ? cyrText('theInput', {name: item.label}) : cyrText('theOutput');
+  const values = {program, step: cyrText('step_' + step), file, line: a.line, why};
+  const advice = known('advice_') || (number === 3 ? 'advice_2' : 'advice_other');
+  return [[a.line && step !== '10' && step !== '20' ? 'errorPlain' : 'errorNoLine', values], [advice, {}]];
+}
+
+// A book that was written but left out a file that it names ends with a code of its own:
+// its screen says what, and the book is there.
+const kBookLeftOut = 20;
+
+// The kinds of input that only look like something else to the page: a user may know better.
+const kDoubtfulKinds = new Set(['converted', 'dos', 'paper', 'sw']);
+
+// The program's own report, with the page's own folders (/in, /out) out of the names.
+function reportOf(answer) {
+  const userPaths = (text) => text.replace(/(^|[\s'"`(=>])\/(?:in|out)\//g, '$1');
+  const lines = [...(answer.screen || [])];
+  for (const text of [answer.stderr, answer.stdout]) {
+    if (text && text.length) lines.push(new TextDecoder().decode(text).trim());
+  }
+  lines.push(cyrText('exitCode', {code: answer.code}));
+  return userPaths(lines.join('\n'));
+}
+
+// Shapes the runs' answers into what the page shows and gives: each item with its state
+// (ok, failed, refused, notText, copied) and words; the outputs named uniquely across the
+// archive, a paper under its own name; the archive, with the support files beside the
+// papers; and the main download.
+function shape({key, c, items}) {
+  const namer = cyrNamer();
+  for (const item of items) {
+    const a = item.answer;
+    if (item.refusedName) {
+      Object.assign(item, {state: 'refused', headline: ['name_' + item.refusedName, {name: item.label}],
+                           advice: ['advice_name', {}]});
+    } else if (item.kind) {
+      Object.assign(item, {state: 'notText', headline: ['kind_' + item.kind, {name: item.label}],
+                           advice: ['advice_' + item.kind, {}], anyway: kDoubtfulKinds.has(item.kind)});
+    } else if (item.copy) {
+      item.state = 'copied';
+      item.outputs = [{path: item.label, bytes: item.copy.bytes}];
+    } else if (a.type === 'crash' || (a.code !== 0 && !(item.book && a.code === kBookLeftOut))) {
+      [item.headline, item.advice] = failureOf(item, c.program);
+      item.state = 'failed';
+      item.outputs = [];  // a stop leaves an output without its last, unwritten block: no download
+    } else if (!item.outputs.length) {
+      Object.assign(item, {state: 'failed', headline: ['noOutput', {program: c.program}], advice: ['advice_other', {}]});
+    } else {
+      item.state = 'ok';
+    }
+    if (a) item.report = reportOf(a);
+    item.notes = item.state === 'ok' ? notesOf(item, a) : [];
+    // cyrout's output.tex takes its paper's name; cyrin's and a book's files keep theirs.
+    const single = c.program === 'cyrout' && !item.book && item.state === 'ok';
+    for (const out of item.outputs) {
+      out.wanted = single ? item.label : out.path;
+      out.name = namer.name(out.wanted);
+    }
+  }
+  const ok = items.filter((i) => i.state === 'ok');
+  const outputs = items.flatMap((i) => i.outputs);
+  const book = items.length === 1 && items[0].book;
+  const onePaper = ok.length === 1 && items.length === 1 && !book && ok[0].outputs.length === 1;
+  // The archive's folder: the book's, the files' own, a paper's name, or a name for the kind.
+  const folder = book || (files.length && topFolder(files)) ||
+                 (onePaper ? stem(ok[0].outputs[0].name) : c.program === 'cyrout' ? 'papers' : 'texts');
+  const prefix = outputs.every((o) => o.name.startsWith(folder + '/')) ? '' : folder + '/';
+  const inFolder = (name) => prefix + name;
+  for (const o of outputs) o.entry = inFolder(o.name);
+  const entries = outputs.map((o) => ({name: o.entry, bytes: o.bytes}));
+  if (c.program === 'cyrout' && !book) {
+    // Beside each paper, unless a file of the user's takes a name: TeX reads that one.
+    const folders = new Set(ok.flatMap((i) => i.outputs.map((o) => folderOf(o.name))));
+    for (const at of folders) {
+      for (const s of support) {
+        if (namer.taken(at + s.path)) continue;
+        entries.push({name: inFolder(namer.name(at + s.path)), bytes: s.bytes});
+      }
+    }
+  }
+  const wantsArchive = ok.length && (outputs.length > 1 || c.program === 'cyrout');
+  const archive = wantsArchive ? {name: folder + '.zip', folder, entries} : null;
+  const main = onePaper ? ok[0].outputs[0] : null;
+  return {key, c, items, archive, main, book};
+}
+
+// What the page tells beside a result: what the program said on its screen, what the page
+// found in the input.
+function notesOf(item, answer) {
+  return [...cyrScreenNotes(answer.screen || []).map((n) => ['screen_' + n.key, n]),
+          ...(answer.notes || []).map((n) => ['note_' + n.key, n])];
+}
+
+// ---- Drawing the results.
 
 // The status line, kept as its text's key so that a change of language redraws it.
 let status = ['loading', {}];
 function showStatus(key, values) {
   status = [key, values || {}];
   $('status-text').textContent = cyrText(key, values);
-}
-
-// What went wrong, in plain words: the run-time error report that the program wrote
-// ("Runtime error NNN at 0000:XXXX.", the place telling the step) and its exit code.
-function plainWords(result) {
-  const a = result.answer;
-  if (a.type === 'crash') return cyrText('crash', {message: a.message});
-  if (a.code === 0) return '';
-  const report = /Runtime error (\d{3}) at [0-9A-F]{4}:00([0-9A-F]{2})\./.exec(latin1(a.stdout));
-  const program = result.program;
-  if (!report) return cyrText('errorCode', {program, code: a.code});
-  const number = Number(report[1]), step = report[2];
-  // Access denied to a new output: the guard that keeps a program from overwriting its input.
-  const known = ['why_' + number + '_' + step, 'why_' + number].find((k) => k in cyrTexts.en);
-  const why = known ? cyrText(known) : cyrText('whyOther', {code: number});
-  const onInput = step === '10' || step === '30' || step === '40';
-  const file = onInput ? cyrText('theInput', {name: result.label}) : cyrText('theOutput');
-  const values = {program, step: cyrText('step_' + step), file, line: a.line, why, code: a.code};
-  return cyrText(a.line && step !== '10' && step !== '20' ? 'errorPlain' : 'errorNoLine', values);
-}
-
-function archiveName() {
-  const book = results.length === 1 && results[0].book;
-  return (book || topFolder(files) || results[0].program) + '.zip';
 }
 
 // A note read off the program's screen, in words.
@@ -254,109 +372,295 @@ function screenWords(note) {
   return cyrText('screen_refused', {command: note.command, name: note.name, why});
 }
 
-let selected = null;
-let urls = [];  // the downloads' blobs, let go when the results are drawn anew
+function noteWords([key, values]) {
+  return key === 'screen_refused' ? screenWords(values) : cyrText(key, values);
+}
 
-function download(blob) {
-  const url = URL.createObjectURL(blob);
+// The downloads' blobs: let go a while after the results are drawn anew, so that a download
+// that began on an old link still has its bytes.
+let urls = [];
+const kBlobLife = 60000;
+function download(bytes, type) {
+  const url = URL.createObjectURL(bytes instanceof Blob ? bytes : new Blob([bytes], {type: type || ''}));
   urls.push(url);
   return url;
 }
 
+// A download's link stays in the document when the results are drawn anew, its address and
+// text changed in place: Chromium gives a click whose press and release come on either side
+// of a drawing to the link only if the element pressed was never taken out. So the
+// downloads' boxes are fixed, hold links only, and keep each link of a role and path where
+// it stands, with its two parts, the name and a note, whose texts change.
+function placeLinks(container, specs) {
+  const old = new Map(Array.from(container.children, (a) => [a.dataset.role + '\n' + a.dataset.path, a]));
+  specs.forEach((spec, k) => {
+    const key = spec.role + '\n' + spec.path;
+    const link = old.get(key) || document.createElement('a');
+    old.delete(key);
+    link.className = 'button ' + spec.className;
+    link.href = download(spec.bytes);
+    link.download = spec.name;
+    Object.assign(link.dataset, {role: spec.role, path: spec.path});
+    if (spec.archive) link.dataset.archive = '';
+    else delete link.dataset.archive;
+    if (!link.firstChild) link.append(document.createElement('span'), ' ', document.createElement('small'));
+    link.firstChild.textContent = cyrText('download', {name: spec.name});
+    link.lastChild.textContent = spec.what || '';
+    if (container.children[k] !== link) container.insertBefore(link, container.children[k] || null);
+  });
+  for (const link of old.values()) link.remove();
+}
+
+function add(parent, tag, key, values, className) {
+  const el = cyrElement(tag, key, values, className);
+  parent.append(el);
+  return el;
+}
+
+function encodingWords(c) {
+  return cyrText('encoding_' + c.encoding);
+}
+
+// The headline of the results, as [key, values, class].
+function headlineOf(r) {
+  const single = r.items.length === 1;
+  const ok = r.items.filter((i) => i.state === 'ok');
+  if (r.c.styleBad) return ['styleBad', {}, 'error'];
+  if (r.book && ok.length) {
+    const texts = cyrBookFiles(ok[0].answer.screen || [], '/out/').filter((f) => f.lines !== null);
+    return ['bookOk', {name: r.book, n: texts.length}, ''];
+  }
+  if (single && r.main && r.c.program === 'cyrout') {
+    return ['paperOk', {name: r.items[0].label, lines: r.main.preview.total, encoding: encodingWords(r.c)}, ''];
+  }
+  if (single && ok.length) return ['textOk', {name: r.items[0].label, output: ok[0].outputs.map((o) => o.name).join(', ')}, ''];
+  if (single) return [...r.items[0].headline, 'error'];
+  return [ok.length ? 'manyOk' : 'noneOk', {ok: ok.length, n: r.items.length}, ok.length ? '' : 'error'];
+}
+
 function showResults() {
-  for (const url of urls) URL.revokeObjectURL(url);
+  const old = urls;
   urls = [];
+  setTimeout(() => old.forEach((u) => URL.revokeObjectURL(u)), kBlobLife);
+  const r = results;
   $('results').hidden = false;
-  const list = $('result-list');
-  list.replaceChildren();
-  const everything = results.flatMap((r) => r.outputs);
-  const all = $('download-all');
-  if (everything.length > 1) {
-    const name = archiveName();
-    all.href = download(cyrZip(everything));
-    all.download = name;
-    all.textContent = cyrText('downloadZip', {name});
-    all.hidden = false;
-  } else {
-    all.hidden = true;
+  const [key, values, className] = headlineOf(r);
+  const headline = $('headline');
+  headline.className = 'headline ' + className;
+  headline.replaceChildren(...cyrElement('span', key, values).childNodes);
+
+  // The downloads: a paper under its own name, else the archive; the archive beside a paper.
+  const downloads = [];
+  if (r.main) {
+    downloads.push({role: 'main', path: r.main.name, name: baseName(r.main.name), bytes: r.main.bytes, className: 'primary',
+                    what: cyrText('linesOf', {encoding: encodingWords(r.c), n: r.main.preview.total})});
   }
-  for (const r of results) {
-    const item = document.createElement('li');
-    const failed = r.answer.type === 'crash' || r.answer.code !== 0;
-    item.className = failed ? 'failed' : 'ok';
-    const name = document.createElement('span');
-    name.className = 'name';
-    name.textContent = r.label;
-    const state = document.createElement('span');
-    state.className = 'state';
-    state.textContent = ' — ' + cyrText(failed ? 'failed' : 'ok');
-    item.append(name, state);
-    // A book's own files get a link each; the support files and the book's list of what it
-    // wrote are in the archive only.
-    const listed = r.book && new Map(cyrBookFiles(r.answer.screen || [], '/out/').map((f) => [f.path, f.lines]));
-    // In the order the book lists them, the master first.
-    r.shown = listed ? [...listed.keys()].map((p) => r.outputs.find((o) => o.wanted === p)).filter(Boolean)
-                     : r.outputs;
-    const shown = r.shown;
-    for (const out of shown) {
-      const link = document.createElement('a');
-      link.className = 'button';
-      link.href = download(new Blob([out.bytes]));
-      link.download = out.name.split('/').pop();
-      link.dataset.path = out.name;
-      // A figure that a book copied has no lines to count.
-      const lines = listed ? listed.get(out.wanted) : out.preview.total;
-      link.textContent = cyrText('download', {name: out.name}) + (lines === null ? '' : ' (' + cyrText('lines', {n: lines}) + ')');
-      item.append(' ', link);
-      if (out.name !== out.wanted) addLine(item, 'note', cyrText('renamed', {name: out.wanted, as: out.name}));
-    }
-    if (shown.length < r.outputs.length) {
-      addLine(item, 'note', cyrText('inArchive', {n: r.outputs.length - shown.length, name: archiveName()}));
-    }
-    for (const note of cyrScreenNotes(r.answer.screen || [])) addLine(item, 'note', screenWords(note));
-    const words = plainWords(r);
-    if (words) addLine(item, 'error', words);
-    // A stop leaves the output as the program left it: without its last, unwritten block.
-    if (failed && r.outputs.length) addLine(item, 'error', cyrText('partial'));
-    for (const text of [r.answer.stderr, r.answer.stdout]) {
-      if (text && text.length) addLine(item, 'error', new TextDecoder().decode(text).trim());
-    }
-    for (const note of r.answer.notes || []) addLine(item, 'note', cyrText('note_' + note.key, note));
-    name.onclick = () => select(r, item);
-    list.append(item);
-    if (!selected || selected === r) select(r, item);
+  if (r.archive) {
+    downloads.push({role: r.main ? 'zip' : 'main', path: r.archive.name, name: r.archive.name, archive: true,
+                    bytes: cyrZip(r.archive.entries), className: r.main ? 'secondary' : 'primary',
+                    what: cyrText(r.main ? 'zipOfPaper' : 'zipOfAll', {n: r.archive.entries.length})});
   }
-  if (!results.includes(selected) && results.length) select(results[0], list.firstChild);
+  placeLinks($('downloads'), downloads);
+
+  // A single item's words and notes go in the summary; several have a line each.
+  const single = r.items.length === 1;
+  $('summary-words').replaceChildren(...(single ? itemDetails(r.items[0], r, true) : []));
+  placeItems($('result-list'), single ? [] : r.items, r);
+  $('result-list').hidden = single;
+  showNext(r);
+  showPreviewFiles(r);
 }
 
-function addLine(item, className, text) {
-  const p = document.createElement('p');
-  p.className = className;
-  p.textContent = text;
-  item.append(p);
+// The results' lines, one for each item, each line kept where it stands for an item of the
+// same name: its name and state, its own downloads, then its words.
+function placeItems(list, items, r) {
+  const kStates = {ok: 'ok', failed: 'failed', refused: 'notConverted', notText: 'notConverted', copied: 'copied'};
+  const old = new Map(Array.from(list.children, (li) => [li.dataset.label, li]));
+  items.forEach((item, k) => {
+    let li = old.get(item.label);
+    old.delete(item.label);
+    if (!li) {
+      li = document.createElement('li');
+      li.append(Object.assign(document.createElement('span'), {className: 'head'}),
+                Object.assign(document.createElement('span'), {className: 'links'}), document.createElement('div'));
+      li.dataset.label = item.label;
+    }
+    li.className = item.state;
+    const [head, links, words] = li.children;
+    head.replaceChildren(Object.assign(document.createElement('span'), {className: 'name', textContent: item.label}), ' — ',
+                         Object.assign(document.createElement('span'), {className: 'state', textContent: cyrText(kStates[item.state])}));
+    placeLinks(links, shownOutputs(item).map((out) => ({
+      role: 'file', path: out.name, name: baseName(out.name), bytes: out.bytes, className: 'small',
+      what: out.preview ? cyrText('linesOf', {encoding: encodingWords(r.c), n: out.preview.total}) : '',
+    })));
+    words.replaceChildren(...itemDetails(item, r, false));
+    if (list.children[k] !== li) list.insertBefore(li, list.children[k] || null);
+  });
+  for (const li of old.values()) li.remove();
 }
 
-function select(result, item) {
-  selected = result;
-  for (const li of $('result-list').children) li.classList.toggle('selected', li === item);
-  const out = (result.shown || result.outputs)[0];
+// The files of an item that get a link and a view of their own: a book's converted texts,
+// in the order the book lists them (the master first); every output of any other item.
+function shownOutputs(item) {
+  if (!item.book) return item.outputs;
+  const listed = cyrBookFiles(item.answer.screen || [], '/out/').filter((f) => f.lines !== null).map((f) => f.path);
+  return listed.map((p) => item.outputs.find((o) => o.wanted === p)).filter(Boolean);
+}
+
+// An item's words: what went wrong and what to do, a button where the page may have judged
+// wrong, the notes, the renamed files, and the program's own report one click away.
+function itemDetails(item, r, single) {
+  const parts = [];
+  if (item.headline && !single) parts.push(cyrElement('p', ...item.headline, 'error'));
+  if (item.advice) parts.push(cyrElement('p', ...item.advice, 'advice'));
+  if (item.anyway) {
+    const button = Object.assign(document.createElement('button'), {type: 'button', className: 'button anyway', textContent: cyrText('anyway')});
+    button.onclick = () => {
+      forced.add(item.label);
+      convertAll();
+    };
+    parts.push(button);
+  }
+  for (const out of item.outputs) {
+    if (out.name !== out.wanted) parts.push(cyrElement('p', 'renamed', {name: out.wanted, as: out.name}, 'note'));
+  }
+  const shown = shownOutputs(item);
+  if (item.book && shown.length < item.outputs.length && r.archive) {
+    parts.push(cyrElement('p', 'inArchive', {n: item.outputs.length - shown.length, name: r.archive.name}, 'note'));
+  }
+  for (const note of item.notes || []) {
+    parts.push(Object.assign(document.createElement('p'), {className: 'note', textContent: noteWords(note)}));
+  }
+  if (item.report && item.state !== 'ok') {
+    const details = document.createElement('details');
+    details.className = 'report';
+    details.append(cyrElement('summary', 'report', {}),
+                   Object.assign(document.createElement('pre'), {textContent: item.report}));
+    parts.push(details);
+  }
+  return parts;
+}
+
+// The next step: how to typeset the result, or where to open it.
+function showNext(r) {
+  const box = $('next');
+  box.replaceChildren();
+  const ok = r.items.filter((i) => i.state === 'ok');
+  box.hidden = !ok.length;
+  if (!ok.length) return;
+  add(box, 'h3', 'next', {});
+  if (r.c.program === 'cyrin') {
+    for (const out of ok.flatMap((i) => i.outputs).slice(0, 3)) add(box, 'p', 'nextSw', {name: {code: baseName(out.name)}});
+  } else if (r.archive) {
+    // The file to typeset: the paper, a book's master, or the first of several papers.
+    const main = shownOutputs(ok[0])[0];
+    const zip = {code: r.archive.name};
+    add(box, 'p', ok.length > 1 ? 'nextOnlineMany' : 'nextOnline', {zip, main: {code: baseName(main.name)}});
+    const engine = r.c.encoding === 'utf8' ? 'xelatex' : 'pdflatex';
+    add(box, 'p', r.c.encoding === 'utf8' ? 'nextLocal' : 'nextLocal866',
+        {zip, folder: {code: folderOf(main.entry).slice(0, -1)}, command: {code: `${engine} ${baseName(main.name)}`}});
+  }
+}
+
+// ---- The view: a converted file's first lines, the changed ones marked, each with its
+// original on demand; a tab for each file shown.
+let selectedPath = null;
+
+function previewable(r) {
+  return r.items.flatMap((i) => (i.state === 'ok' ? shownOutputs(i) : [])).filter((o) => o.preview);
+}
+
+function showPreviewFiles(r) {
+  const outs = previewable(r);
+  $('preview').hidden = !outs.length;
+  const tabs = $('preview-files');
+  tabs.replaceChildren();
+  if (!outs.length) return;
+  if (!outs.some((o) => o.name === selectedPath)) selectedPath = outs[0].name;
+  tabs.hidden = outs.length < 2;
+  for (const out of outs) {
+    const tab = Object.assign(document.createElement('button'), {type: 'button', textContent: out.name});
+    tab.setAttribute('role', 'tab');
+    tab.dataset.path = out.name;
+    tab.onclick = () => {
+      selectedPath = out.name;
+      showPreviewFiles(results);
+    };
+    tab.setAttribute('aria-selected', String(out.name === selectedPath));
+    tabs.append(tab);
+  }
+  showPreview(outs.find((o) => o.name === selectedPath));
+}
+
+function showPreview(out) {
+  const p = out.preview;
   const lines = $('preview-lines');
   lines.replaceChildren();
-  if (!out) return void ($('preview-note').textContent = '');
-  const p = out.preview;
   const fragment = document.createDocumentFragment();
   p.lines.forEach((text, k) => {
     const li = document.createElement('li');
-    li.textContent = text;
-    if (p.changed[k]) li.className = 'changed';
+    li.append(Object.assign(document.createElement('span'), {className: 'text', textContent: text}));
+    if (p.changed[k]) {
+      li.className = 'changed';
+      li.tabIndex = 0;
+      li.onclick = li.onkeydown = (e) => {
+        if (e.type === 'keydown' && e.key !== 'Enter' && e.key !== ' ') return;
+        e.preventDefault();
+        toggleOriginal(li, p, k);
+      };
+    }
     fragment.append(li);
   });
   lines.append(fragment);
-  $('preview-note').textContent = cyrText('changedMark') +
-      (p.total > p.lines.length ? ' ' + cyrText('shown', {shown: p.lines.length, total: p.total}) : '');
+  const note = $('preview-note');
+  note.replaceChildren(cyrText('changedMark'), ' ',
+                       cyrText('changedCount', {n: p.changed.filter(Boolean).length, total: p.lines.length}));
+  if (p.total > p.lines.length) note.append(' ', cyrText('shown', {shown: p.lines.length, total: p.total}));
+}
+
+function toggleOriginal(li, p, k) {
+  const open = li.querySelector('.original');
+  if (open) return void open.remove();
+  const box = Object.assign(document.createElement('div'), {className: 'original'});
+  const from = p.from[k];
+  if (!from) {
+    box.append(cyrElement('p', 'originalNone', {}));
+  } else {
+    const [a, b] = [from[0] + 1, from[1] + 1];
+    const where = cyrText(a === b ? 'originalLine' : 'originalLines', {a, b});
+    box.append(cyrElement('p', 'original', {where}),
+               Object.assign(document.createElement('pre'), {textContent: p.original.slice(from[0], from[1] + 1).join('\n')}));
+  }
+  li.append(box);
+}
+
+// ---- Stale results: a download clicked while the settings shown are not those of the
+// results waits for the new results and gives the same file of those (results are drawn
+// in the task that makes them, so the links shown are always the results'). Nothing that
+// says so moves the page: a click's press and release must find the same element.
+
+function showStale() {
+  const stale = results !== null && !isCurrent();
+  $('results').classList.toggle('stale', stale);
+  $('stale-note').classList.toggle('shown', stale);
+}
+
+function onDownloadClick(e) {
+  const link = e.target.closest('a[data-role]');
+  if (!link || isCurrent()) return;
+  e.preventDefault();
+  const {role, path} = link.dataset;
+  convertAll().then(() => {
+    const fresh = Array.from(document.querySelectorAll('#results a[data-role]'))
+                      .find((a) => a.dataset.role === role && (role !== 'file' || a.dataset.path === path));
+    if (fresh && isCurrent()) fresh.click();
+  });
 }
 
 // ---- Wiring.
+
+let editTimer;
+const kEditPause = 400;  // ms of no typing in the style before it is taken
 
 function wire() {
   const saved = (() => {
@@ -367,6 +671,7 @@ function wire() {
     }
   })();
   cyrSetLanguage(saved || 'ru');
+  showStatus(...status);
   for (const button of document.querySelectorAll('[data-language]')) {
     button.onclick = () => {
       cyrSetLanguage(button.dataset.language);
@@ -376,7 +681,7 @@ function wire() {
       } catch (e) {
         // a page from disk may have no storage: the choice holds until it is closed
       }
-      if (results.length) showResults();
+      if (results) showResults();
     };
   }
   const form = $('way');
@@ -388,10 +693,19 @@ function wire() {
     direction();
     if (e.target.name === 'encoding' && Object.values(kDefaultStyles).includes(form.style.value))
       form.style.value = kDefaultStyles[form.encoding.value];
-    if (files.length) convertAll();
+    if (files.length || refusedNames.length) convertAll();
+  };
+  // Typing a class means a preamble with it; the results are stale from the first key, and
+  // converted anew after a pause or when the field is left.
+  form.style.oninput = () => {
+    form.querySelector('[name=preamble][value=replace]').checked = true;
+    showStale();
+    clearTimeout(editTimer);
+    if (files.length || refusedNames.length) editTimer = setTimeout(convertAll, kEditPause);
   };
   form.onsubmit = (e) => e.preventDefault();
   direction();
+  $('results').addEventListener('click', onDownloadClick);
   for (const id of ['files', 'folder']) {
     $(id).onchange = (e) => {
       ++waiting;
@@ -424,7 +738,7 @@ function wire() {
 
 setState('loading');
 wire();
-askUsage().then(() => {
+askSupport().then(() => {
   showStatus('ready');
   setState('ready');
 });

@@ -1,7 +1,9 @@
 # Writes OUT: the scripts of PROGRAMS (emscripten's output, each defining its module
-# factory) inside one function, cyrPrograms(), which gives the factories by program name.
+# factory) inside one function, cyrPrograms(), which gives the factories by program name;
+# and cyrSupportFolder(), the folder of cyrout's file system that holds SUPPORT, the TeX
+# support files.
 #
-#   cmake -DOUT=programs.js -DPROGRAMS=cyrout.js,cyrin.js -P programs.cmake
+#   cmake -DOUT=programs.js -DPROGRAMS=cyrout.js,cyrin.js -DSUPPORT=/folder -P programs.cmake
 set(text "// Made by the build from the programs' WebAssembly and emscripten's glue.\n")
 string(APPEND text "function cyrPrograms() {\n")
 set(names "")
@@ -16,4 +18,5 @@ foreach(program IN LISTS PROGRAMS)
   string(APPEND names "${name}: ${first}${rest}Program, ")
 endforeach()
 string(APPEND text "return {${names}};\n}\n")
+string(APPEND text "function cyrSupportFolder() {\n  return '${SUPPORT}';\n}\n")
 file(WRITE ${OUT} "${text}")

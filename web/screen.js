@@ -15,7 +15,8 @@ const kScreenLines = [
 
 // A book's reference that was not followed: "\input{name}: why", after "Не прочитаны:".
 const kRefusedHeading = 'Не прочитаны:';
-const kRefusal = /^(\\[A-Za-z]+)\{(.*)\}: (.*)$/;
+// A reference that stands more than once has its count after the reason.
+const kRefusal = /^(\\[A-Za-z]+)\{(.*)\}: (.*?)(?:, ссылок: (\d+))?$/;
 // The reasons that the book gives, by the page's key for their words.
 const kRefusalReasons = {
   'путь от корня': 'absolute',
@@ -24,9 +25,8 @@ const kRefusalReasons = {
   'в папке книги': 'inBook',
   'нет такого файла': 'missing',
   'нет рисунка, что читает pdflatex': 'noFigure',
+  'в имени байт NUL': 'nul',
 };
-// A file of the book: "source -> DIR/name" and, for a converted text, its line count.
-const kBookFile = /^(.+) -> (.+?)(?:, строк: (\d+))?$/;
 
 function cyrScreenNotes(lines) {
   const notes = [];
@@ -38,8 +38,8 @@ function cyrScreenNotes(lines) {
     }
     const refusal = refused && kRefusal.exec(line);
     if (refusal) {
-      const [, command, name, why] = refusal;
-      notes.push({key: 'refused', command, name, reason: kRefusalReasons[why] || '', why});
+      const [, command, name, why, count] = refusal;
+      notes.push({key: 'refused', command, name, reason: kRefusalReasons[why] || '', why, count: Number(count || 1)});
       continue;
     }
     for (const rule of kScreenLines) {
@@ -56,7 +56,10 @@ function cyrScreenNotes(lines) {
 
 // The files that a book's screen lists, by the path where the run wrote them (the part
 // after the given output folder's parent), each with its line count where it was converted.
+// The worker calls it too: what it needs is inside it.
 function cyrBookFiles(lines, outputRoot) {
+  // A file of the book: "source -> DIR/name" and, for a converted text, its line count.
+  const kBookFile = /^(.+) -> (.+?)(?:, строк: (\d+))?$/;
   const files = [];
   for (const line of lines) {
     const m = kBookFile.exec(line);

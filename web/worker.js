@@ -1,19 +1,24 @@
 // The worker that runs the programs, away from the page so that a large file does not
 // freeze it. The page makes the worker from the text of this function and of the ones it
-// calls (cyrPrograms, cyrTextOf, cyrBeginsDocument, cyrNotes and cyrChangedLines, of
-// programs.js, cp.js, notes.js and diff.js): a page opened from disk may not start a worker
+// calls (cyrPrograms and cyrSupportFolder of programs.js, cyrTextOf, cyrCodePageOf,
+// cyrIsUtf8 and cyrLineCount of cp.js, cyrBeginsDocument and cyrNotes of notes.js, cyrBookFiles of
+// screen.js, cyrChangedLines of diff.js): a page opened from disk may not start a worker
 // from a file.
 //
-// A job: {id, program, args, files: [{path, bytes}], view: {input, output}}. The files go
-// to /in under their paths, the program runs in /out with args as its parameters, and
-// every file that the run left in /in or /out that is not an input is an output. The
-// answer: {type: 'done', id, code, stdout, stderr, line, screen, outputs: [{path, bytes,
-// preview}], notes, ms: {start, run}}, screen being the lines of text that the program
-// showed on its screen; or {type: 'crash', id, message}; on the way {type: 'progress',
-// id, line, lines}.
-// view names the code pages in which the preview shows the input and each output.
+// A job: {id, program, args, files: [{path, bytes}], view: {input, output}, master, support}.
+// The files go to /in under their paths (clean relative paths, see names.js), the program
+// runs in /out with args as its parameters, and every file that the run left in /in or
+// /out that is not an input is an output. The answer: {type: 'done', id, code, stdout,
+// stderr, line, screen, outputs: [{path, bytes, preview}], notes, support, ms: {start,
+// run}}, screen being the lines of text that the program showed on its screen and support
+// (where the job asks for it) cyrout's TeX support files, [{path, bytes}]; or {type:
+// 'crash', id, message}; on the way {type: 'progress', id, line, lines}.
+// view names the code pages in which the preview shows the input and each output; master is
+// the path of a book's master among the files.
 function cyrWorker(programs) {
   const kPreviewLines = 2000;
+  // How many bytes of the input, for each byte of the output shown, the preview reads.
+  const kInputReach = 8;
   const kIn = '/in', kOut = '/out';
 
   function mkdirs(FS, path) {
@@ -34,15 +39,6 @@ function cyrWorker(programs) {
       else found.push([rel, path]);
     }
     return found;
-  }
-
-  function countLines(bytes) {
-    let n = 0;
-    for (let i = 0; i < bytes.length; ++i) {
-      const b = bytes[i];
-      if (b === 13 || (b === 10 && (i === 0 || bytes[i - 1] !== 13))) ++n;
-    }
-    return n + 1;
   }
 
   // The program's screen as lines of text: each row as the program placed its texts there,
@@ -74,7 +70,7 @@ function cyrWorker(programs) {
   async function run(job) {
     const stdout = [], stderr = [];
     let line = 0, exitCode = null, lastPost = 0;
-    const lines = job.files.length === 1 ? countLines(job.files[0].bytes) : 0;
+    const lines = job.files.length === 1 ? cyrLineCount(job.files[0].bytes) : 0;
     const screen = screenText();
     const t0 = performance.now();
     const module = await programs[job.program]({
@@ -89,7 +85,7 @@ function cyrWorker(programs) {
         const now = Date.now();
         if (stopping || now - lastPost < 100) return;
         lastPost = now;
-        postMessage({type: 'progress', id: job.id, line: n, lines});
+        postMessage({type: 'progress', id: job.id, line: Math.min(n, lines || n), lines});
       },
     });
     const FS = module.FS;
@@ -108,23 +104,51 @@ function cyrWorker(programs) {
     const ms = {start: t1 - t0, run: performance.now() - t1};
     const code = exitCode !== null ? exitCode : returned;
     const outputs = [];
-    for (const [root, dir] of [[kOut, ''], [kIn, '']]) {
-      for (const [rel, path] of walk(FS, root, dir, [])) {
+    for (const root of [kOut, kIn]) {
+      for (const [rel, path] of walk(FS, root, '', [])) {
         if (inputs.has(path)) continue;
         outputs.push({path: rel, bytes: FS.readFile(path)});
       }
     }
-    return {code, line, ms, screen: screen.lines(), stdout: new Uint8Array(stdout), stderr: new Uint8Array(stderr), outputs};
+    const support = job.support && FS.analyzePath(cyrSupportFolder()).exists
+        ? walk(FS, cyrSupportFolder(), '', []).map(([rel, path]) => ({path: rel, bytes: FS.readFile(path)}))
+        : [];
+    return {code, line, ms, screen: screen.lines(), stdout: new Uint8Array(stdout), stderr: new Uint8Array(stderr),
+            outputs, support};
   }
 
-  // The first lines of an output as text, each marked where the input holds no line with
-  // the same text.
-  function preview(bytes, codePage, inputLines) {
-    const text = cyrTextOf(bytes, codePage);
-    const all = text.split(/\r\n|\r|\n/);
-    if (all.length > 1 && all[all.length - 1] === '') all.pop();
-    const lines = all.slice(0, kPreviewLines);
-    return {lines, changed: cyrChangedLines(lines, inputLines), total: all.length};
+  // The bytes of the first lines of a text, and where they end.
+  function head(bytes, lines) {
+    let at = 0;
+    for (let n = 0; n < lines && at < bytes.length; ++n) {
+      let end = at;
+      while (end < bytes.length && bytes[end] !== 10 && bytes[end] !== 13) ++end;
+      at = end + (bytes[end] === 13 && bytes[end + 1] === 10 ? 2 : 1);
+    }
+    return bytes.subarray(0, Math.min(at, bytes.length));
+  }
+
+  const split = (text) => {
+    const lines = text.split(/\r\n|\r|\n/);
+    if (lines.length > 1 && lines[lines.length - 1] === '') lines.pop();
+    return lines;
+  };
+
+  // The first lines of an output as text, each marked where its text changed from the
+  // input's (diff.js), with the input lines that a marked line came from. The input is read
+  // as far as the shown lines can reach: SW's letter forms take a few bytes for each letter
+  // written, so some times the output's bytes; the code page of an input in SW's codes or a
+  // DOS text is the one that the whole input reads in.
+  function preview(bytes, codePage, source, sourcePage) {
+    const shown = head(bytes, kPreviewLines);
+    const lines = split(cyrTextOf(shown, codePage));
+    const total = cyrLineCount(bytes);
+    if (!source) return {lines, total, changed: lines.map(() => false), from: [], original: []};
+    const reach = source.subarray(0, Math.min(source.length, kInputReach * shown.length + 65536));
+    const original = split(cyrTextOf(reach, cyrCodePageOf(source, sourcePage)));
+    const {changed, from} = cyrChangedLines(lines, original);
+    const last = from.reduce((m, f) => (f ? Math.max(m, f[1]) : m), -1);
+    return {lines, total, changed, from, original: original.slice(0, last + 1)};
   }
 
   onmessage = async (event) => {
@@ -132,12 +156,14 @@ function cyrWorker(programs) {
     try {
       const result = await run(job);
       const input = job.files.length === 1 ? job.files[0].bytes : null;
-      // A book's file is marked against the source of its own path, where it kept its name.
+      // A book's file is marked against the source that the book's screen names for it.
       const sources = new Map(job.files.map((f) => [f.path, f.bytes]));
+      const folder = job.master ? job.master.slice(0, job.master.lastIndexOf('/') + 1) : '';
+      const bookSources = new Map(cyrBookFiles(result.screen, kOut + '/').map((f) => [f.path, sources.get(folder + f.from)]));
       for (const out of result.outputs) {
-        const source = input || sources.get(out.path);
-        const inputLines = source ? cyrTextOf(source, job.view.input).split(/\r\n|\r|\n/) : [];
-        out.preview = preview(out.bytes, job.view.output, inputLines);
+        if (job.master && !bookSources.has(out.path)) continue;
+        const source = input || bookSources.get(out.path);
+        out.preview = preview(out.bytes, job.view.output, source, job.view.input);
       }
       result.notes = input ? cyrNotes(input, job) : [];
       postMessage(

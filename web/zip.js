@@ -1,7 +1,12 @@
 // A zip archive of files stored as they are (no compression), which every unzip program
 // and every system's file manager opens: [{name, bytes}] in, a Blob out. Names are UTF-8
-// (flag bit 11); times are 1980-01-01, so that the same files give the same archive.
+// (flag bit 11), their lengths counted in bytes; times are 1980-01-01, so that the same
+// files give the same archive. A name that is not a clean relative path (names.js) would
+// unpack outside the archive's folder: it is an error of the page, and no archive is made.
 function cyrZip(files) {
+  for (const file of files) {
+    if (cyrCleanPath(file.name).path !== file.name) throw new Error(`not a clean name in the archive: ${file.name}`);
+  }
   const table = new Uint32Array(256);
   for (let n = 0; n < 256; ++n) {
     let c = n;
@@ -28,6 +33,9 @@ function cyrZip(files) {
     return out;
   }
   const kUtf8Names = 0x0800, kDate1980 = 0x0021, kVersion = 20;
+  // Made on Unix, each entry a regular file rw-r--r--: for an archive made on DOS, Info-ZIP's
+  // unzip reads the names in the DOS code page, flag or no flag, and garbles Cyrillic ones.
+  const kMadeOnUnix = (3 << 8) | kVersion, kRegularFile = 0o100644 * 0x10000;
   const parts = [], central = [];
   let offset = 0;
   for (const file of files) {
@@ -36,8 +44,8 @@ function cyrZip(files) {
     const common = [[2, kVersion], [2, kUtf8Names], [2, 0], [2, 0], [2, kDate1980],
                     [4, crc], [4, size], [4, size], [2, name.length], [2, 0]];
     const local = record([[4, 0x04034b50], ...common], name);
-    central.push(record([[4, 0x02014b50], [2, kVersion], ...common, [2, 0], [2, 0], [2, 0],
-                         [4, 0], [4, offset]], name));
+    central.push(record([[4, 0x02014b50], [2, kMadeOnUnix], ...common, [2, 0], [2, 0], [2, 0],
+                         [4, kRegularFile], [4, offset]], name));
     parts.push(local, file.bytes);
     offset += local.length + size;
   }

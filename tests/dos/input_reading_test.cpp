@@ -1,11 +1,13 @@
 // The look that decides a filter's reading: its verdict for each kind of input, terminals
-// and forced readings, the line ends and the reader's cut, and a caller's watch over the
-// same pass; after it the input reads again from its first byte.
+// and forced readings, the line ends and the reader's cut, a caller's watch over the same
+// pass, and a pipe held up to the bound; after it the input reads again from its first
+// byte.
 #include "input_reading.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -139,5 +141,58 @@ INSTANTIATE_TEST_SUITE_P(
         WatchCase{
             "InactiveButGuessing", "a\r\n" + kCp1251, Reading::kGuess, {}, false, {"a", kCp1251}}),
     [](const testing::TestParamInfo<WatchCase>& i) { return std::string(i.param.name); });
+
+// A pipe, which cannot go back: its reader holds what the look reads, in memory and up to
+// its bound. A look that reaches the bound stops there and the reading goes by what it saw;
+// either way the input then reads whole from its first byte, and the bytes taken from the
+// pipe during the look never pass the bound.
+struct Pipe final : dos::ByteSource {
+  explicit Pipe(const std::string& d) : data(d) {}
+  long Read(dos::Byte* buf, std::size_t n) override {
+    n = std::min(n, data.size() - pos);
+    std::memcpy(buf, data.data() + pos, n);
+    pos += n;
+    return static_cast<long>(n);
+  }
+  int Remember(bool) override { return kCannotSeek; }
+  int Rewind() override { return ADD_FAILURE() << "a pipe is never sought", -1; }
+  const std::string& data;
+  std::size_t pos = 0;
+};
+
+TEST(LookAtAPipe, HeldUpToTheBound) {
+  constexpr std::size_t kBound = dos::TextReader::kHoldLimit;
+  const std::string ascii = [] {
+    std::string s;
+    while (s.size() < kBound + (1 << 20)) s += "an ASCII line, and another\r\n";
+    return s;
+  }();
+  struct Row {
+    const char* name;
+    std::string input;
+    bool utf8, cut;
+  };
+  const Row kRows[] = {
+      {"ShortUtf8", kUtf8 + "\r\n", true, false},
+      {"Cp1251NearTheStart", kCp1251 + "\r\n" + ascii, false, false},
+      {"AsciiPastTheBound", ascii, false, true},
+      // What comes after the bound does not count: the first part decides.
+      {"Utf8AfterTheBound", ascii + kUtf8 + "\r\n", false, true},
+      {"Cp1251AfterTheBound", kUtf8 + "\r\n" + ascii + kCp1251 + "\r\n", true, true},
+  };
+  for (const Row& row : kRows) {
+    Pipe pipe(row.input);
+    auto input = std::make_unique<dos::TextReader>(pipe);
+    EXPECT_EQ(dos::ReadsAsUtf8(*input, Reading::kGuess), row.utf8) << row.name;
+    EXPECT_EQ(input->LookCut(), row.cut) << row.name;
+    EXPECT_LE(pipe.pos, kBound) << row.name << ": the look took more than the bound";
+    std::string again;
+    while (!input->AtEnd()) {
+      std::span<dos::Byte> l = input->ReadLine(dos::kLineSize);
+      again.append(reinterpret_cast<const char*>(l.data()), l.size()).append("\r\n");
+    }
+    EXPECT_TRUE(again == row.input) << row.name << ": the input read again differs";
+  }
+}
 
 }  // namespace

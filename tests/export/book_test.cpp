@@ -6,15 +6,17 @@
 
 #include <set>
 
-#include "book_files.h"
-#include "console.h"
+#include "book_run.h"
 #include "test_util.h"
 
 namespace {
 
+using testing_util::Cp866;
 using testing_util::Hex;
+using testing_util::MakeBook;
 using testing_util::ReadFile;
 using testing_util::RunProgram;
+using testing_util::ScreenText;
 using testing_util::TempDir;
 using testing_util::WriteFile;
 namespace fs = std::filesystem;
@@ -22,23 +24,6 @@ namespace fs = std::filesystem;
 const std::string kCyrout = CYROUT_PATH;
 const fs::path kBookData = CYROUT_BOOK_DATA;
 const std::string kSupport = CYROUT_TEX;
-
-// The files of the disk, with every path that a book opens, creates or makes recorded.
-struct RecordingFiles final : dos::BookFiles {
-  std::unique_ptr<dos::DiskFile> OpenRead(std::string_view path) override {
-    opened.emplace_back(path);
-    return BookFiles::OpenRead(path);
-  }
-  std::unique_ptr<dos::DiskFile> Create(std::string_view path, const dos::DiskFile* g) override {
-    created.emplace_back(path);
-    return BookFiles::Create(path, g);
-  }
-  void MakeFolder(std::string_view path) override {
-    created.emplace_back(path);
-    BookFiles::MakeFolder(path);
-  }
-  std::vector<std::string> opened, created;
-};
 
 // Every file under root, relative to it, sorted.
 std::set<std::string> FilesUnder(const fs::path& root) {
@@ -65,43 +50,6 @@ std::set<std::string> SupportNames() {
   return names;
 }
 
-// The screen's rows from the first file on, as one text.
-std::string ScreenText(const dos::MemoryScreen& screen) {
-  std::string text;
-  for (int row = 1; row <= dos::kScreenRows; ++row) text += screen.Row(row) + "\n";
-  return text;
-}
-
-std::string Cp866(const std::string& utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      out += utf8[i];
-      continue;
-    }
-    const unsigned cp = (c & 0x1F) << 6 | (static_cast<unsigned char>(utf8[++i]) & 0x3F);
-    out += static_cast<char>(cp >= 0x440 ? 0xE0 + (cp - 0x440) : 0x80 + (cp - 0x410));
-  }
-  return out;
-}
-
-struct BookRun {
-  dos::MemoryScreen screen;
-  RecordingFiles files;
-  int exit_code = -1;
-};
-
-std::unique_ptr<BookRun> MakeBook(const fs::path& folder, const fs::path& master,
-                                  std::string_view style = "?", std::string_view keep = "y") {
-  auto run = std::make_unique<BookRun>();
-  const std::string folder_name = folder.string(), master_name = master.string();
-  run->exit_code = cyrout::RunBook(
-      run->screen, run->files,
-      {folder_name, master_name, style, keep, false, dos::Reading::kGuess, kSupport});
-  return run;
-}
-
 bool Inside(const fs::path& path, const fs::path& root) {
   const std::string p = fs::weakly_canonical(path).string(), r = fs::canonical(root).string();
   return p == r || p.rfind(r + "/", 0) == 0;
@@ -114,7 +62,7 @@ TEST(Book, WritesEachFileUnderItsNameAndRenamesWhatTexCannotRead) {
   const auto sources = Contents(dir / "src");
 
   auto run = MakeBook(dir / "book", dir / "src/master.tex");
-  EXPECT_EQ(run->exit_code, 0);
+  EXPECT_EQ(run->exit_code, cyrout::kBookLeftOut);  // ../outside
 
   std::set<std::string> expected = SupportNames();
   expected.insert({".cyrout-book", "master.tex", "chapter1.tex", "appendix.tex", "chapter-2.tex",
@@ -138,54 +86,16 @@ TEST(Book, WritesEachFileUnderItsNameAndRenamesWhatTexCannotRead) {
        {"master.tex -> " + book + "/master.tex, " + Cp866("строк: 20"),
         "chapter1.tex -> " + book + "/chapter1.tex, " + Cp866("строк: 6"),
         "appendix.tex -> " + book + "/appendix.tex, " + Cp866("строк: 2"),
+        Cp866("Глава_2.tex -> ") + book + "/chapter-2.tex, " + Cp866("строк: 3"),
         "fig/graph.png -> " + book + "/fig/graph.png",
         Cp866("Файлы поддержки TeX: ") + std::to_string(SupportNames().size()),
         Cp866("Не прочитаны:"), "  \\input{../outside}: " + Cp866("выходит из папки")})
     EXPECT_NE(screen.find(row + "\n"), screen.npos) << "row: " << Hex(row) << "\n" << Hex(screen);
 
-  // Nothing read outside the sources and the support files, nothing made outside DIR.
-  for (const std::string& path : run->files.opened)
-    EXPECT_TRUE(Inside(path, dir / "src") || Inside(path, kSupport) || Inside(path, dir / "book"))
-        << path;
-  for (const std::string& path : run->files.created)
-    EXPECT_TRUE(Inside(path, dir / "book")) << path;
-}
-
-// A reader of the written book (pandoc, for --to) gets the converted master in DIR and
-// gives one more file, which the book writes beside the master as one of its own: in its
-// list and on its screen. Where the reader gives nothing, nothing more is written.
-TEST(Book, ItsReaderAddsOneFileBesideTheMaster) {
-  struct Reader final : cyrout::BookReader {
-    std::string_view Extension() const override { return ".html"; }
-    std::optional<std::string> Read(const std::string& master, const std::string& folder) override {
-      read_master = ReadFile(master);
-      read_folder = folder;
-      return gives;
-    }
-    std::optional<std::string> gives;
-    std::string read_master, read_folder;
-  };
-  for (const bool gives : {true, false}) {
-    TempDir dir;
-    fs::copy(kBookData, dir / "src", fs::copy_options::recursive);
-    Reader reader;
-    if (gives) reader.gives = std::string("PK\x03\x04\0\r\n\xD0\x9A", 9);  // bytes as they are
-    const std::string folder = (dir / "book").string(), master = (dir / "src/master.tex").string();
-    cyrout::BookParams params{folder, master, "?", "y", true, dos::Reading::kGuess, kSupport};
-    params.reader = &reader;
-    BookRun run;
-    EXPECT_EQ(cyrout::RunBook(run.screen, run.files, params), 0);
-    EXPECT_NE(reader.read_master.find("\\include{chapter-2}"), std::string::npos);
-    EXPECT_EQ(reader.read_folder, fs::canonical(dir / "book").string());
-    EXPECT_EQ(fs::exists(dir / "book/master.html"), gives);
-    const std::string row = "master.tex -> " + folder + "/master.html\n";
-    EXPECT_EQ(ScreenText(run.screen).find(row) != std::string::npos, gives);
-    EXPECT_EQ(ReadFile(dir / "book/.cyrout-book").find("\nmaster.html") != std::string::npos,
-              gives);
-    if (gives) {
-      EXPECT_EQ(ReadFile(dir / "book/master.html"), *reader.gives);
-    }
-  }
+  // Nothing read outside the sources and the support files, nothing written but DIR.
+  for (const std::string& path : run->files.read)
+    EXPECT_TRUE(Inside(path, dir / "src") || Inside(path, kSupport)) << path;
+  EXPECT_EQ(run->files.folders, std::vector<std::string>{(dir / "book").string()});
 }
 
 // A book in a scratch folder from (name, text) pairs.
@@ -195,6 +105,71 @@ void WriteBook(const fs::path& root,
     fs::create_directories((root / name).parent_path());
     WriteFile(root / name, text);
   }
+}
+
+// A reader of the written book (pandoc, for --to) gets the converted master in DIR and
+// gives one more file, which the book writes beside the master as one of its own: in its
+// list and on its screen, its name kept from the book's other files. Where the reader
+// gives nothing, nothing more is written. The book's exit code stays the book's.
+struct Reader final : cyrout::BookReader {
+  std::string_view Extension() const override { return ".html"; }
+  std::optional<std::string> Read(const std::string& master, const std::string& folder) override {
+    read_master = ReadFile(master);
+    read_folder = folder;
+    return gives;
+  }
+  std::optional<std::string> gives;
+  std::string read_master, read_folder;
+};
+
+std::unique_ptr<testing_util::BookRun> MakeReadBook(const fs::path& folder, const fs::path& master,
+                                                    Reader& reader) {
+  auto run = std::make_unique<testing_util::BookRun>();
+  const std::string folder_name = folder.string(), master_name = master.string();
+  run->exit_code =
+      cyrout::RunBook(run->screen, run->files,
+                      {.folder = folder_name,
+                       .master = {.input = master_name, .style = "?", .keep = "y", .utf8 = true},
+                       .support = kSupport,
+                       .reader = &reader});
+  return run;
+}
+
+TEST(Book, ItsReaderAddsOneFileBesideTheMaster) {
+  for (const bool gives : {true, false}) {
+    TempDir dir;
+    fs::copy(kBookData, dir / "src", fs::copy_options::recursive);
+    Reader reader;
+    if (gives) reader.gives = std::string("PK\x03\x04\0\r\n\xD0\x9A", 9);  // bytes as they are
+    const std::string folder = (dir / "book").string();
+    auto run = MakeReadBook(folder, dir / "src/master.tex", reader);
+    EXPECT_EQ(run->exit_code, cyrout::kBookLeftOut);  // ../outside, as without a reader
+    EXPECT_NE(reader.read_master.find("\\include{chapter-2}"), std::string::npos);
+    EXPECT_EQ(reader.read_folder, folder);
+    EXPECT_EQ(fs::exists(dir / "book/master.html"), gives);
+    const std::string row = "master.tex -> " + folder + "/master.html\n";
+    EXPECT_EQ(ScreenText(run->screen).find(row) != std::string::npos, gives);
+    EXPECT_EQ(ReadFile(dir / "book/.cyrout-book").find("\nmaster.html") != std::string::npos,
+              gives);
+    if (gives) {
+      EXPECT_EQ(ReadFile(dir / "book/master.html"), *reader.gives);
+    }
+    EXPECT_EQ(run->files.folders, std::vector<std::string>{folder});
+  }
+}
+
+// A chapter of the book that has the reader's name goes under another: the reader's file
+// never takes a chapter's place, nor a chapter the reader's.
+TEST(Book, ItsReaderKeepsItsNameFromAChapter) {
+  TempDir dir;
+  WriteBook(dir / "src", {{"paper.tex", "\\input{paper.html}\r\n"}, {"paper.html", "chapter\r\n"}});
+  Reader reader;
+  reader.gives = "read";
+  auto run = MakeReadBook(dir / "book", dir / "src/paper.tex", reader);
+  EXPECT_EQ(run->exit_code, 0);
+  EXPECT_EQ(ReadFile(dir / "book/paper.html"), "read");
+  EXPECT_EQ(ReadFile(dir / "book/paper-2.html"), "\nchapter\n");
+  EXPECT_NE(ReadFile(dir / "book/paper.tex").find("\\input{paper-2.html}"), std::string::npos);
 }
 
 TEST(Book, ConvertsAFileOnceHoweverItIsNamedAndEndsCycles) {
@@ -213,8 +188,7 @@ TEST(Book, ConvertsAFileOnceHoweverItIsNamedAndEndsCycles) {
   // Every run writes an empty line first: the line before the first, which it holds.
   EXPECT_EQ(ReadFile(dir / "book/a.tex"), "\r\n\\input{b}\xA0\r\n");
   EXPECT_EQ(
-      std::count(run->files.opened.begin(), run->files.opened.end(), (dir / "src/a.tex").string()),
-      1);
+      std::count(run->files.read.begin(), run->files.read.end(), (dir / "src/a.tex").string()), 1);
 }
 
 // A figure goes in every form that pdflatex reads, once each whatever the case of its
@@ -260,11 +234,11 @@ TEST_P(BookRefusal, ReportsAndLeavesTheReference) {
   fs::create_directories(dir / "src/book");
   WriteFile(dir / "src/book/old.tex", "old");
   auto run = MakeBook(dir / "src/book", dir / "src/master.tex");
-  EXPECT_EQ(run->exit_code, 0);
+  EXPECT_EQ(run->exit_code, cyrout::kBookLeftOut);
   EXPECT_EQ(ReadFile(dir / "src/book/master.tex"), "\r\n" + c.reference + "\r\n");
   const std::string screen = ScreenText(run->screen);
   EXPECT_NE(screen.find(": " + Cp866(c.reason) + "\n"), screen.npos) << Hex(screen);
-  for (const std::string& path : run->files.opened)
+  for (const std::string& path : run->files.read)
     EXPECT_TRUE(Inside(path, dir / "src") || Inside(path, kSupport)) << path;
   EXPECT_FALSE(fs::exists(dir / "src/book/secret.tex"));
 }
@@ -279,6 +253,102 @@ const RefusalCase kRefusals[] = {
     {"NoFigure", "\\includegraphics[width=1cm]{none}", "нет рисунка, что читает pdflatex"},
 };
 INSTANTIATE_TEST_SUITE_P(References, BookRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A refusal is listed once, with the number of its references, and the list stops at a
+// hundred: what a book refuses does not make it grow.
+TEST(BookRefusal, ListedOnceEachWithACountAndCapped) {
+  TempDir dir;
+  WriteBook(dir / "src", {{"master.tex", "\\include{none}\\include{none}\\include{none}\r\n"}});
+  auto run = MakeBook(dir / "book", dir / "src/master.tex");
+  std::string screen = ScreenText(run->screen);
+  EXPECT_NE(screen.find("\n  \\include{none}: " + Cp866("нет такого файла, ссылок: 3") + "\n"),
+            screen.npos)
+      << Hex(screen);
+  EXPECT_EQ(screen.find("none", screen.find("none") + 4), screen.npos) << Hex(screen);
+
+  std::string many;
+  for (int i = 1; i <= 150; ++i) many += "\\input{m" + std::to_string(i) + "}\r\n";
+  WriteBook(dir / "src", {{"master.tex", many}});
+  run = MakeBook(dir / "book", dir / "src/master.tex");
+  screen = ScreenText(run->screen);
+  EXPECT_NE(screen.find("  \\input{m100}: "), screen.npos) << Hex(screen);
+  EXPECT_EQ(screen.find("{m101}"), screen.npos) << Hex(screen);
+  EXPECT_NE(screen.find(Cp866("  и других ссылок: 50") + "\n"), screen.npos) << Hex(screen);
+}
+
+// The names of a book's files as the master and the disk spell them: the name as written
+// is looked up first, then as the other encoding spells it; the file is found and
+// converted, the master names it in DIR, and the screen shows the source's name as text.
+struct LookupCase {
+  const char* name;
+  bool utf8_master;
+  std::string written;  // the name's bytes in the master
+  std::string on_disk;  // the file's name on disk, without .tex
+  std::string shown;    // the name on the screen, UTF-8
+  std::string in_book;  // its name in DIR
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BookNameLookup : public ::testing::TestWithParam<LookupCase> {};
+
+TEST_P(BookNameLookup, FindsTheFileWhateverTheEncodingsThatMeet) {
+  const LookupCase& c = GetParam();
+  TempDir dir;
+  // A line of Russian in the master's own encoding, so that its reading is clear.
+  const std::string russian =
+      c.utf8_master ? "\xD0\xB3\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0" : "\xE3\xEB\xE0\xE2\xE0";
+  WriteBook(dir / "src", {{"master.tex", "\\include{" + c.written + "}\r\n" + russian + "\r\n"},
+                          {c.on_disk + ".tex", "\xE3\xEB\xE0\xE2\xE0\r\n"}});
+  for (bool utf8_output : {false, true}) {
+    auto run = MakeBook(dir / "book", dir / "src/master.tex", "?", "y", utf8_output);
+    EXPECT_EQ(run->exit_code, 0) << Hex(ScreenText(run->screen));
+    const std::string master = ReadFile(dir / "book/master.tex");
+    EXPECT_NE(master.find("\\include{" + c.in_book + "}"), master.npos) << Hex(master);
+    EXPECT_EQ(master.find('\0'), master.npos) << Hex(master);
+    EXPECT_EQ(ReadFile(dir / "book" / (c.in_book + ".tex")),
+              utf8_output ? "\n\xD0\xB3\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0\n"
+                          : "\r\n\xA3\xAB\xA0\xA2\xA0\r\n");
+    const std::string screen = ScreenText(run->screen);
+    const std::string row = Cp866(c.shown).append(".tex -> ");
+    EXPECT_NE(screen.find(row), screen.npos) << Hex(screen);
+  }
+}
+
+// Глава: UTF-8 D0 93 D0 BB D0 B0 D0 B2 D0 B0, CP1251 C3 EB E0 E2 E0; é: UTF-8 C3 A9,
+// Latin-1 E9 (щ in CP1251, UTF-8 D1 89).
+const LookupCase kLookups[] = {
+    {"Utf8MasterUtf8Disk", true, "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0_1",
+     "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0_1", "Глава_1", "chapter-1"},
+    {"Utf8MasterCp1251Disk", true, "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0_1",
+     "\xC3\xEB\xE0\xE2\xE0_1", "Глава_1", "chapter-1"},
+    {"Utf8MasterAccentedLatin", true,
+     "Pr\xC3\xA9"
+     "face",
+     "Pr\xC3\xA9"
+     "face",
+     "Pr?face", "Pr-face"},
+    {"Utf8MasterBothAlphabets", true, "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0_\xC3\xA0",
+     "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0_\xC3\xA0", "Глава_?", "chapter"},
+    {"SwMasterCp1251Disk", false, "\xC3\xEB\xE0\xE2\xE0_1", "\xC3\xEB\xE0\xE2\xE0_1", "Глава_1",
+     "chapter-1"},
+    {"SwMasterUtf8Disk", false, "\xC3\xEB\xE0\xE2\xE0_1",
+     "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0_1", "Глава_1", "chapter-1"},
+    // SW takes a byte past ASCII for Latin-1: a Western name that it saved.
+    {"SwMasterLatin1NameUtf8Disk", false,
+     "Pr\xE9"
+     "face",
+     "Pr\xC3\xA9"
+     "face",
+     "Pr?face", "Pr-face"},
+    // A UTF-8 name pasted into a master in SW's codes.
+    {"SwMasterWithAUtf8Name", false, "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0_1",
+     "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0_1", "Глава_1", "chapter-1"},
+};
+INSTANTIATE_TEST_SUITE_P(Names, BookNameLookup, ::testing::ValuesIn(kLookups),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The folder's rules, as the program keeps them: a run-time error, nothing written.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "cp866.h"
@@ -118,8 +120,7 @@ TEST_P(ExportOriginTest, EachLineNamesItsInputLine) {
   const OriginCase& c = GetParam();
   auto h = std::make_unique<ExportHarness>(c.input);
   Recorder recorder;
-  h->ex.Run({"doc.tex", c.style, c.keep, "output.tex", false, cyrout::Reading::kGuess, nullptr,
-             &recorder});
+  h->ex.Run({.input = "doc.tex", .style = c.style, .keep = c.keep, .origins = &recorder});
   const std::string written = h->Written();
   EXPECT_EQ(recorder.lines, c.origins) << Hex(written);
   EXPECT_EQ(recorder.lines.size(),
@@ -228,6 +229,40 @@ TEST(ExportScreen, CountGoesPast32767) {
   auto h = Convert(std::string(40000, '\n'), "?", "");
   EXPECT_TRUE(h->screen.Row(15).ends_with(" 40000"));
   EXPECT_EQ(h->Written().size(), 2u * 40001);
+}
+
+// A pipe is held for the look up to the reader's bound. A longer one is converted whole,
+// read as its first part shows; where that part holds no "\begin{document}" the preamble
+// stays, as for a chapter; row 16 says that the bound decided.
+TEST(ExportScreen, LookAtAPipeStopsAtTheBound) {
+  struct Pipe final : dos::ByteSource {
+    long Read(dos::Byte* buf, std::size_t n) override {
+      n = std::min(n, text.size() - pos);
+      std::memcpy(buf, text.data() + pos, n);
+      pos += n;
+      return static_cast<long>(n);
+    }
+    int Remember(bool) override { return kCannotSeek; }
+    std::string text;
+    std::size_t pos = 0;
+  };
+  const std::string line = "a short line, as many as fill the bound\r\n";
+  std::string text = "\\documentclass{article}\r\n", want = "\r\n" + text;
+  while (text.size() < dos::TextReader::kHoldLimit + (1 << 20)) text += line, want += line;
+  text += "\\begin{document}\r\n\xCF\xF0\xE8\r\n";
+  want += "\\begin{document}\r\n\x8F\xE0\xA8\r\n";
+  auto pipe = std::make_unique<Pipe>();
+  pipe->text = text;
+  auto in = std::make_unique<dos::TextReader>(*pipe);
+  dos::MemorySink sink;
+  auto out = std::make_unique<dos::TextWriter>(sink);
+  dos::MemoryScreen screen;
+  auto ex = std::make_unique<cyrout::Exporter>(screen, *in, *out);
+  ex->Run({"", "{article}", "", "output.tex"});
+  out->Close();
+  EXPECT_TRUE(sink.data == want) << "converted whole, its preamble kept";
+  EXPECT_EQ(Hex(screen.Row(16)),
+            Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Чтение: CP1251 (по первым 16 Мбайт)"))));
 }
 
 }  // namespace

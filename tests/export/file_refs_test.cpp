@@ -68,21 +68,61 @@ const FileNameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Refs, FileNameScan, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The run's names: each reference is asked once, with its row and its name, and what they
-// give goes out in its place.
+// The run's names: each reference is asked once, with its row and its name spelt as the
+// input spells it, and what they give goes out in its place, in the output's form; a name
+// they keep is copied as it stands. "new" replaces a name that begins with "r".
 struct Renamer final : cyrout::FileNames {
-  dos::Bytes Name(const cyrout::FileRef& ref, dos::Bytes name) override {
-    asked += std::string(ref.command) + ":" + std::string(dos::AsChars(name)) + ";";
-    return dos::AsBytes("new");
+  dos::Bytes Name(const cyrout::FileRef& ref, dos::Bytes name, bool utf8) override {
+    asked +=
+        std::string(ref.command) + ":" + std::string(dos::AsChars(name)) + (utf8 ? ";utf8;" : ";");
+    return !name.empty() && name[0] == 'r' ? dos::AsBytes(given) : name;
   }
-  std::string asked;
+  std::string given = "new", asked;
 };
 
-TEST(FileNameScan, RunsNamesReplaceEachName) {
+struct RenameCase {
+  const char* name;
+  std::string line, given;
+  bool utf8_input, utf8_output;
+  std::string asked, expected;
+};
+
+class RunsNames : public ::testing::TestWithParam<RenameCase> {};
+
+TEST_P(RunsNames, AskedAsTheInputSpellsAndWrittenInTheOutputsForm) {
+  const RenameCase& c = GetParam();
   Renamer names;
-  EXPECT_EQ(Hex(Scan("\\include{\xE0}\\FRAME{f}{a}{b}{c}{d}{e}{\xE3.wmf}{g}\xE0", &names)),
-            Hex("\\include{new}\\FRAME{f}{a}{b}{c}{d}{e}{new}{g}\xA0"));
-  EXPECT_EQ(Hex(names.asked), Hex("\\include:\xE0;\\FRAME:\xE3.wmf;"));
+  names.given = c.given;
+  auto h = std::make_unique<ExportHarness>(c.line);
+  h->ex.Run({.input = "doc.tex",
+             .style = "?",
+             .keep = "",
+             .utf8 = c.utf8_output,
+             .reading = c.utf8_input ? cyrout::Reading::kUtf8 : cyrout::Reading::kEightBit,
+             .names = &names});
+  const std::string out = h->Written();
+  const std::size_t first = out.find('\\');
+  EXPECT_EQ(Hex(out.substr(first, out.find_first_of("\r\n", first) - first)), Hex(c.expected));
+  EXPECT_EQ(Hex(names.asked), Hex(c.asked));
 }
+
+// In UTF-8: е 0xD0 0xB5 (CP1251 0xE5, CP866 0xA5), é 0xC3 0xA9 (not in CP1251), Г 0xD0 0x93.
+const RenameCase kRenames[] = {
+    {"SwCodes", "\\include{r\xE0}\\FRAME{f}{a}{b}{c}{d}{e}{\xE3.wmf}{g}\xE0", "new", false, false,
+     "\\include:r\xE0;\\FRAME:\xE3.wmf;",
+     "\\include{new}\\FRAME{f}{a}{b}{c}{d}{e}{\xE3.wmf}{g}\xA0"},
+    // A UTF-8 name is asked in UTF-8, its letter outside SW's codes too, and a kept name is
+    // written as it stands: no letter becomes a mark of the reading.
+    {"Utf8Input", "\\include{\xD0\x93\xC3\xA9}\\input{r\xD0\xB5}", "new", true, false,
+     "\\include:\xD0\x93\xC3\xA9;utf8;\\input:r\xD0\xB5;utf8;",
+     "\\include{\xD0\x93\xC3\xA9}\\input{new}"},
+    {"Utf8InputUtf8Output", "\\input{\xC3\xA9}\\input{r}", "r\xD0\xB5", true, true,
+     "\\input:\xC3\xA9;utf8;\\input:r;utf8;", "\\input{\xC3\xA9}\\input{r\xD0\xB5}"},
+    // SW's bytes given back go out as their characters in a UTF-8 output.
+    {"SwCodesUtf8Output", "\\input{r}\\input{\xE5}", "r\xE5", false, true,
+     "\\input:r;\\input:\xE5;", "\\input{r\xD0\xB5}\\input{\xD0\xB5}"},
+};
+INSTANTIATE_TEST_SUITE_P(Refs, RunsNames, ::testing::ValuesIn(kRenames),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

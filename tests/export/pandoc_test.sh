@@ -95,22 +95,28 @@ for paper in "$examples"/*.tex "$data"/papers/*.tex; do
 done
 
 # --- The book: one document of the master and its chapters, in their order, beside the
-# --- master in the book's folder.
-for format in html docx; do
-  case_name="book, --to $format"
-  rm -rf book
-  "$cyrout" -q --to $format --book book "$data/book/master.tex" "?" y </dev/null 2>messages.txt ||
-    fail "cyrout exited with $?: $(cat messages.txt)"
-  check "$format" "book/master.$format" "$data/book-words.txt" 0 no-math
-  grep -q "^master.$format"$'\r'"\?$" book/.cyrout-book || fail "master.$format is not in the book's list"
-  [ $format = html ] || continue
-  python3 - book/master.html <<'EOF' || fail "the chapters are not in the master's order"
+# --- master in the book's folder. data/book names a file outside its folder, which it
+# --- leaves out (exit status 20) as without --to.
+for book_case in "book 20"; do
+  read -r sources want <<<"$book_case"
+  for format in html docx; do
+    case_name="$sources, --to $format"
+    rm -rf book
+    status=0
+    "$cyrout" -q --to $format --book book "$data/$sources/master.tex" "?" y </dev/null \
+      2>messages.txt || status=$?
+    [ $status = "$want" ] || fail "cyrout exited with $status, not $want: $(cat messages.txt)"
+    check "$format" "book/master.$format" "$data/$sources-words.txt" 0 no-math
+    grep -q "^master.$format"$'\r'"\?$" book/.cyrout-book || fail "master.$format is not in the book's list"
+    [ $format = html ] && [ "$sources" = book ] || continue
+    python3 - book/master.html <<'EOF' || fail "the chapters are not in the master's order"
 import sys
 page = open(sys.argv[1], encoding="utf-8").read()
 marks = ["Введение в книгу", "Первая глава", "Приложение", "Вторая глава", "Конец книги"]
 at = [page.find(m) for m in marks]
 sys.exit(0 if -1 not in at and at == sorted(at) else 1)
 EOF
+  done
 done
 
 # --- A control word and its argument that SW put on two lines: \ref, \cite, \begin,

@@ -221,7 +221,7 @@ TEST(CyroutProgram, SelfOverwriteFromStandardInput) {
 // runs in a directory that holds doc.tex (kInput) and an old output.tex, and names every
 // file that the run leaves there besides doc.tex.
 const std::string kUsage =
-    "usage: cyrout [-q] [--utf8] [--from-utf8 | --from-8bit] [-o output] file [style | ?] [y]\n";
+    "usage: cyrout [-q] [--utf8] [--from-utf8 | --from-8bit] [-o output] file [style | '?'] [y]\n";
 const std::string kOld = "an old output";
 // kInput converted with its preamble kept, as "?" does.
 const std::string kKept =
@@ -266,8 +266,13 @@ TEST_P(CyroutCommandLine, Runs) {
 }
 
 std::string Hint(const std::string& style, const std::string& meant) {
-  return "cyrout: style '" + style + "' must be ? or begin with [ or {; did you mean: " + meant +
+  return "cyrout: style '" + style + "' must be '?' or begin with [ or {; did you mean: " + meant +
          "\n" + kUsage;
+}
+
+// A usage: the line that says what is wrong, then the usage line.
+std::string Usage(const std::string& problem) {
+  return "cyrout: " + problem + "\n" + kUsage;
 }
 
 const CommandCase kCommandCases[] = {
@@ -331,8 +336,9 @@ const CommandCase kCommandCases[] = {
      "",
      "",
      {{"output.tex", "\n\\input{tcilatex-utf8}\n\\begin{document}\nПривет, ачюЧЮx\n"}}},
-    {"Utf8IsAFileWhereOneExists",
-     {"-q", "--utf8", "?"},
+    // "--" ends the options: a file of an option's name comes after it.
+    {"FileNamedLikeAnOptionAfterTheEnd",
+     {"-q", "--", "--utf8", "?"},
      0,
      "",
      "",
@@ -346,14 +352,27 @@ const CommandCase kCommandCases[] = {
      kKeptOptions,
      "",
      {{"output.tex", kOld}}},
-    // A name that exists is the file, never an option.
+    // An option is an option wherever it stands before "--"; "./-q" names a file too.
     {"FileNamedLikeAnOption",
-     {"-q", "?"},
+     {"./-q", "?", "-q"},
      0,
      "",
      "",
      {{"output.tex", "\r\nq\r\n"}, {"-q", "q"}},
      [](const TempDir& d) { WriteFile(d / "-q", "q"); }},
+    {"OptionsAfterTheFile",
+     {"doc.tex", "?", "y", "-q", "-o", "p.tex"},
+     0,
+     "",
+     "",
+     {{"output.tex", kOld}, {"p.tex", kKeptOptions}}},
+    {"OptionsBetweenTheParameters",
+     {"doc.tex", "--utf8", "-o", "p.tex", "?", "y"},
+     0,
+     "",
+     "",
+     {{"output.tex", kOld},
+      {"p.tex", "\n\\input{tcilatex-utf8}\n\\begin{document}\nПривет, ачюЧЮx\n"}}},
     {"OutputNamedLikeAnOption",
      {"-o", "-q", "doc.tex", "?"},
      0,
@@ -392,37 +411,122 @@ const CommandCase kCommandCases[] = {
      "",
      {{"output.tex", "\\documentstyle[12pt]{article}" + kOutput.substr(23)}}},
     // Anything else is the usage, with the command that was meant; nothing is written.
-    {"BareY", {"doc.tex", "y"}, 64, "", Hint("y", "cyrout doc.tex ? y"), {{"output.tex", kOld}}},
+    {"BareY", {"doc.tex", "y"}, 64, "", Hint("y", "cyrout doc.tex '?' y"), {{"output.tex", kOld}}},
     {"BareWord",
      {"doc.tex", "article"},
      64,
      "",
-     Hint("article", "cyrout doc.tex {article}"),
+     Hint("article", "cyrout doc.tex '{article}'"),
      {{"output.tex", kOld}}},
     {"BareWordAndY",
      {"my doc.tex", "book", "y"},
      64,
      "",
-     Hint("book", "cyrout 'my doc.tex' {book} y"),
+     Hint("book", "cyrout 'my doc.tex' '{book}' y"),
      {{"output.tex", kOld}}},
     {"BareYAfterOptions",
      {"-q", "-o", "x y.tex", "doc.tex", "y"},
      64,
      "",
-     Hint("y", "cyrout -q -o 'x y.tex' doc.tex ? y"),
+     Hint("y", "cyrout -q -o 'x y.tex' doc.tex '?' y"),
      {{"output.tex", kOld}}},
-    {"LowerCaseOnly",
+    // Only a lower-case y keeps the options; an upper-case one was meant as it.
+    {"UpperCaseY",
      {"doc.tex", "Y"},
      64,
      "",
-     Hint("Y", "cyrout doc.tex {Y}"),
+     Hint("Y", "cyrout doc.tex '?' y"),
      {{"output.tex", kOld}}},
-    // After the file an option is a parameter like any other.
-    {"OptionAfterTheFile",
-     {"doc.tex", "-o"},
+    {"ThirdNotY",
+     {"doc.tex", "?", "yes"},
      64,
      "",
-     Hint("-o", "cyrout doc.tex {-o}"),
+     Usage("parameter 3 must be y or nothing, not 'yes'; did you mean: cyrout doc.tex '?' y"),
+     {{"output.tex", kOld}}},
+    // The file first, wherever it was typed.
+    {"FileLast",
+     {"?", "y", "doc.tex"},
+     64,
+     "",
+     Usage("the file comes first, then the style or '?', then y; did you mean: cyrout doc.tex "
+           "'?' y"),
+     {{"output.tex", kOld}}},
+    {"StyleFirst",
+     {"-q", "[12pt]{article}", "doc.tex"},
+     64,
+     "",
+     Usage("the file comes first, then the style or '?', then y; did you mean: cyrout -q doc.tex "
+           "'[12pt]{article}'"),
+     {{"output.tex", kOld}}},
+    {"NoFileAtAll",
+     {"?", "y"},
+     64,
+     "",
+     Usage("parameter 1 is the file, and no file '?' is here"),
+     {{"output.tex", kOld}}},
+    // A second file is never ignored: one output a run.
+    {"SecondFile",
+     {"doc.tex", "other.tex"},
+     64,
+     "",
+     Usage("'other.tex' is a second file: cyrout converts one file a run, into one output"),
+     {{"output.tex", kOld}, {"other.tex", "x"}},
+     [](const TempDir& d) { WriteFile(d / "other.tex", "x"); }},
+    {"SecondFileAfterY",
+     {"doc.tex", "?", "y", "missing.tex"},
+     64,
+     "",
+     Usage("'missing.tex' is a second file: cyrout converts one file a run, into one output"),
+     {{"output.tex", kOld}}},
+    {"TooManyParameters",
+     {"doc.tex", "?", "y", "more"},
+     64,
+     "",
+     Usage("too many parameters: 'more'"),
+     {{"output.tex", kOld}}},
+    // Unknown options: the nearest real one, the rest of the command as typed.
+    {"OptionWithDash",
+     {"doc.tex", "--utf-8"},
+     64,
+     "",
+     Usage("unknown option '--utf-8'; did you mean: cyrout --utf8 doc.tex"),
+     {{"output.tex", kOld}}},
+    {"LongOptionWithOneDash",
+     {"-utf8", "doc.tex", "?"},
+     64,
+     "",
+     Usage("unknown option '-utf8'; did you mean: cyrout --utf8 doc.tex '?'"),
+     {{"output.tex", kOld}}},
+    {"CodePageForTheReading",
+     {"--from-cp1251", "doc.tex"},
+     64,
+     "",
+     Usage("unknown option '--from-cp1251'; did you mean: cyrout --from-8bit doc.tex"),
+     {{"output.tex", kOld}}},
+    {"WordForAnOptionWithAValue",
+     {"doc.tex", "--output", "p.tex", "article"},
+     64,
+     "",
+     Usage("unknown option '--output'; did you mean: cyrout -o p.tex doc.tex '{article}'"),
+     {{"output.tex", kOld}}},
+    {"UnknownOption",
+     {"--frobnicate", "doc.tex"},
+     64,
+     "",
+     Usage("unknown option '--frobnicate'"),
+     {{"output.tex", kOld}}},
+    {"BookWithBareWord",
+     {"--book", "b", "doc.tex", "article"},
+     64,
+     "",
+     Hint("article", "cyrout --book b doc.tex '{article}'"),
+     {{"output.tex", kOld}}},
+    // After "--" an option's name is a file's.
+    {"OptionAfterTheEnd",
+     {"--", "-o"},
+     2,
+     "Runtime error 002 at 0000:0010.\r\n",
+     "cyrout: cannot open '-o': No such file or directory\n",
      {{"output.tex", kOld}}},
     {"OptionWithoutValue",
      {"-o"},

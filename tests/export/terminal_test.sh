@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # cyrout on a real terminal: a detached tmux pane of 80 x 25 in a UTF-8 locale. Checks the
-# screen texts at their columns and rows, their colours, the final line count, that the
-# shell prompt comes back below the screen, and Ctrl-Break while cyrout waits for input.
+# screen texts at their columns and rows, their colours and the final line count as the run
+# leaves them on the terminal's own screen (rows 12 to 16 of the DOS screen, from the top of
+# a pane cleared before the run), that the shell prompt comes back below them, and
+# Ctrl-Break while cyrout waits for input.
 #
 #   terminal_test.sh CYROUT
 #
@@ -25,10 +27,12 @@ wait_gone() {  # wait_gone REGEX: until no row of the pane matches
   done
   give_up "\"$1\" did not go away"
 }
-row() { screen_rows | sed -n "$1p"; }
+# Row $1 of the DOS screen as the run leaves it: its first row that holds text, row 12, at
+# the top of the cleared pane.
+row() { screen_rows | sed -n "$(($1 - 11))p"; }
 # The foreground colour of each column of row $1, as the number of its SGR code (39 where
 # none is set), one to a word.
-colours() { colour_rows | sed -n "$1p" | sgr_colours; }
+colours() { colour_rows | sed -n "$(($1 - 11))p" | sgr_colours; }
 # check_colour ROW FROM TO CODE: every column FROM..TO of ROW in colour CODE.
 check_colour() {
   local c i
@@ -50,7 +54,7 @@ printf '\\documentclass{article}\r\n\\begin{document}\r\n\xcf\xf0\xe8\xec\xe5\xf
 # after the code ends it, since the shell writes it over what the terminal's echo left in
 # that row.
 type_line "c='$cyrout'"
-type_line "\"\$c\" $name '[12pt]{article}'; echo \"r\"\"c1=\$?.\""
+type_line "clear; \"\$c\" $name '[12pt]{article}'; echo \"r\"\"c1=\$?.\""
 wait_for '^rc1=[0-9]+\.'
 r12=$(row 12) r13=$(row 13) r14=$(row 14) r15=$(row 15)
 check "row 12" "$r12" "$(blanks 19)Фильтр: cyrout (Тарвел - от 4.3.98)"
@@ -61,7 +65,7 @@ check "the count at row 15, column 35" "${r15:31}" "   2"
 check "exit code" "$(screen_rows | grep -o '^rc1=[0-9]*\.')" "rc1=0."
 # The shell carries on below the screen, not on top of it.
 check "row 16, the reading" "$(row 16)" "$(blanks 19)Чтение: CP1251"
-check "first row after the run" "$(screen_rows | grep -n '^rc1=' | cut -d: -f1)" 17
+check "first row after the run" "$(screen_rows | grep -n '^rc1=' | cut -d: -f1)" 6
 check "output.tex" "$(iconv -f CP866 -t UTF-8 output.tex | tr -d '\r' | tr '\n' '|')" \
   '\documentstyle[12pt]{article}|\begin{document}||Пример|\end{document}|'
 # DOS colours 7, 11, 13 and 10 are ANSI 37, 96, 95 and 92.
@@ -78,7 +82,7 @@ check_colour 15 35 35 37   # the count
 # 2. More lines than a 16-bit count holds; the count is redrawn now and then, but the
 #    final count is always the one left on the screen.
 (set +o pipefail; yes $'\xd1\xf2\xf0\xee\xea\xe0\r' | head -n 40000 >long.tex)
-type_line "\"\$c\" long.tex '?' y; echo \"r\"\"c2=\$?.\""
+type_line "clear; \"\$c\" long.tex '?' y; echo \"r\"\"c2=\$?.\""
 wait_for '^rc2=[0-9]+\.'
 r13=$(row 13) r15=$(row 15)
 check "row 13, options kept" "$r13" "$(blanks 19)Перевод с сохранением опций TCI-LaTex-а:"
@@ -87,15 +91,15 @@ check "exit code" "$(screen_rows | grep -o '^rc2=[0-9]*\.')" "rc2=0."
 
 # 3. Ctrl-Break while cyrout waits for the terminal, named by a link (as its standard input
 #    it would only show the usage): "^C" (once: the terminal must not echo it too), exit
-#    code 255, and in output.tex only the complete 128-byte blocks of what had been
-#    written. Each typed line is written when the next one has been read. What is typed
+#    code 255, and in the standard output (into output.tex: a named output would stay as
+#    it was) only the complete 128-byte blocks of what had been written. Each typed line is written when the next one has been read. What is typed
 #    is read as the terminal's UTF-8 locale has it: its Russian letters reach the output
 #    as CP866.
 rm -f output.tex
 type_line clear
 wait_gone 'Строка номер'
 ln -s /dev/tty typed.tex
-type_line "\"\$c\" typed.tex '{article}'; echo \"r\"\"c3=\$?.\""
+type_line "\"\$c\" typed.tex '{article}' -o - >output.tex; echo \"r\"\"c3=\$?.\""
 wait_for 'Строка номер'
 type_line '\begin{document}'
 lines=()

@@ -47,10 +47,12 @@ struct Child {
   std::string stdin_path = "/dev/null";  // used when stdin_fd is -1
   int stdin_fd = -1;                     // a descriptor of ours as its standard input
   bool close_stdin = false, close_stdout = false;
-  long nofile = -1;        // RLIMIT_NOFILE once the program is loaded (see nofile_shim.cpp)
-  long fsize = -1;         // RLIMIT_FSIZE in bytes; -1 leaves it
-  bool as_nobody = false;  // runs as nobody when we are root
-  int tty = -1;            // a terminal of ours as its controlling terminal; none when -1
+  long nofile = -1;              // RLIMIT_NOFILE once the program is loaded (see nofile_shim.cpp)
+  long fsize = -1;               // RLIMIT_FSIZE in bytes; -1 leaves it
+  bool as_nobody = false;        // runs as nobody when we are root
+  int tty = -1;                  // a terminal of ours as its controlling terminal; none when -1
+  std::string stdout_path = {};  // a file that takes the standard output in place of a pipe
+  std::vector<std::string> env = {};  // NAME=value, besides ours
 };
 
 struct Result {
@@ -79,6 +81,8 @@ inline bool ModesBind() {
   int in = c.stdin_fd >= 0 ? c.stdin_fd : open(c.stdin_path.c_str(), O_RDONLY);
   if (in < 0) _exit(126);
   dup2(in, 0);
+  if (!c.stdout_path.empty())
+    out_fd = open(c.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (out_fd >= 0) dup2(out_fd, 1);
   // Nothing of ours reaches the program: a descriptor left open would hold a pipe open or
   // count against a lowered limit.
@@ -117,11 +121,17 @@ class Running {
       env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
                     ":verify_asan_link_order=0");
     }
+    // The case's own values in place of ours.
+    for (const std::string& e : c.env) {
+      const std::string name = e.substr(0, e.find('=') + 1);
+      std::erase_if(env, [&](const std::string& have) { return have.starts_with(name); });
+      env.push_back(e);
+    }
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     int p[2] = {-1, -1};
-    if (!c.close_stdout && pipe2(p, O_CLOEXEC) != 0) return;
+    if (!c.close_stdout && c.stdout_path.empty() && pipe2(p, O_CLOEXEC) != 0) return;
     pid_ = fork();
     if (pid_ == 0) StartChild(c, argv, envp, p[1]);
     if (p[1] >= 0) close(p[1]);
@@ -134,6 +144,9 @@ class Running {
   }
 
   pid_t pid() const { return pid_; }
+  // The bytes that the program has read and written so far, from and to any file.
+  long long Read() const { return IoCount("rchar: "); }
+  long long Written() const { return IoCount("wchar: "); }
   void Signal(int sig) const { kill(pid_, sig); }
 
   // The process state letter of /proc/PID/stat: 'R' running, 'S' asleep, 'Z' ended...
@@ -202,6 +215,12 @@ class Running {
     return Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
   }
   static void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+  long long IoCount(const std::string& field) const {
+    std::string io = ReadFile("/proc/" + std::to_string(pid_) + "/io");
+    std::size_t at = io.find(field);
+    return at == std::string::npos ? 0 : std::stoll(io.substr(at + field.size()));
+  }
 
   pid_t pid_ = -1;
   int out_ = -1;

@@ -1,7 +1,8 @@
 // Both filters as built, under every fault that a disk, a file system or the caller can
 // inflict: each case checks the exit code, the exact report on standard output, what the
-// output holds (only complete 128-byte blocks of the right text; nothing when the input
-// could not be opened) and that the input is byte for byte what it was.
+// output holds (what it held before, for an output by name; only complete 128-byte blocks
+// of the right text, for the standard output) and that the input is byte for byte what it
+// was.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
@@ -132,12 +133,19 @@ TEST_P(Fault, OutputIsALinkToAFullDevice) {
 }
 
 // A file-size limit that ends inside a block: the block it cuts is not left half written.
+// Only an output written where it stands can be cut: here one in a folder that takes no new
+// file beside it. (Elsewhere an output stays as it was: see KeptOutput.)
 TEST_P(Fault, FileSizeLimit) {
+  if (!ModesBind()) GTEST_SKIP() << "root here cannot become nobody, and root writes anywhere";
   std::string doc = Document();
   Put(filter().input, doc);
+  Put(filter().output, "the last run's output\r\n", 0666);
+  chmod(dir.path().c_str(), 0555);
   Child c = OnInput();
+  c.as_nobody = true;
   c.fsize = 1000;
   ExpectStop(Execute(c), 101, kWrite);
+  chmod(dir.path().c_str(), 0755);
   std::string got = ReadFile(dir / filter().output);
   EXPECT_EQ(got.size(), 1000 / kBlock * kBlock);
   ExpectBlocksOf(got, CompleteOutput(doc), true);
@@ -155,6 +163,7 @@ int RunOnSmallFileSystem(const Filter& f, const fs::path& dir, const std::string
   }
   // cyrin makes its output beside its input: there the input is a link to the real one.
   fs::create_symlink("../" + f.input, dir / "fs" / f.input);
+  if (!read_only) WriteFile(dir / "fs" / f.output, "the last run's output\r\n");
   if (read_only && mount(nullptr, (dir / "fs").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr)) {
     WriteFile(dir / "why", "mount -o remount,ro: " + std::string(std::strerror(errno)));
     return 77;
@@ -179,9 +188,9 @@ TEST_P(Fault, SmallFileSystemFills) {
     GTEST_SKIP() << "no file system of our own here: " << why << ReadFile(dir / "why");
   Result r{code, ReadFile(dir / "stdout")};
   ExpectStop(r, 101, kWrite);
-  std::string got = ReadFile(dir / "output");
-  EXPECT_EQ(got.size(), 16u * 1024);
-  ExpectBlocksOf(got, CompleteOutput(doc), true);
+  // The new output goes, and with it the room it took; the old one stays.
+  EXPECT_EQ(ReadFile(dir / "output"), "the last run's output\r\n");
+  EXPECT_EQ(ReadFile(dir / "listing"), "2") << "the input's link and the old output";
   EXPECT_EQ(ReadFile(dir / filter().input), doc);
 }
 
@@ -261,7 +270,7 @@ void Fault::ReadErrorOnStandardInput(bool mid_line) {
   Result r = Execute(c);
   close(fd);
   ExpectStop(r, 161, mid_line ? kRead : kEndTest);  // read fault
-  ExpectBlocksOf(ReadFile(dir / StandardOutputName()), CompleteOutput(doc), true);
+  EXPECT_TRUE(Listing(dir.path()).empty()) << "the look stopped before the output was made";
 }
 
 TEST_P(Fault, ReadErrorInsideALine) {
@@ -272,14 +281,16 @@ TEST_P(Fault, ReadErrorAtALineEnd) {
   ReadErrorOnStandardInput(false);
 }
 
-// Named, the same file fails at its first read, when the output exists but holds nothing.
+// Named, the same file fails at its first read, before the output is made.
 TEST_P(Fault, ReadErrorAtTheFirstRead) {
   std::string name = "mem" + fs::path(filter().input).extension().string();
   fs::create_symlink("/proc/self/mem", dir / name);
   // cyrout reads for the preamble of its style first, cyrin asks for the end of the input.
-  ExpectStop(Execute(Here({name, "{article}"})), 161,
-             filter().output == "output.tex" ? kRead : kEndTest);
-  EXPECT_EQ(ReadFile(dir / OutputOf(name)), "");
+  const bool cyrout = filter().output == "output.tex";
+  ExpectStop(Execute(Here(cyrout ? std::vector<std::string>{name, "{article}"}
+                                 : std::vector<std::string>{name})),
+             161, cyrout ? kRead : kEndTest);
+  EXPECT_FALSE(fs::exists(dir / OutputOf(name)));
 }
 
 // With standard output closed the next file opened would take its descriptor: the report
@@ -324,6 +335,147 @@ TEST_P(Fault, StandardInputFromDevNull) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(Hex(ReadFile(dir / StandardOutputName())), Hex(CompleteOutput("")));
 }
+
+// ---- An output that exists already: a run that stops, wherever it stops, leaves it as it
+// was, and nothing of its own beside it. The new output is made once the look over the
+// input has read it far enough, and takes the old one's place at the end of a complete run.
+
+enum class Stopper {
+  kNone,          // the run ends by itself
+  kBreakInLook,   // Ctrl-Break while the look waits for more of a pipe
+  kBreakWriting,  // Ctrl-Break once the output is being written
+};
+
+struct Kept {
+  const char* name;
+  std::vector<std::string> args;  // "IN" stands for the input, given as a file
+  enum { kFile, kPipe, kPipeLeftOpen, kFaultAfterText } input;
+  Stopper stopper;
+  int exit_code;
+  std::vector<std::string> env = {};
+  long fsize = -1;
+};
+
+void PrintTo(const Kept& k, std::ostream* os) {
+  *os << k.name;
+}
+
+class KeptOutput : public testing::TestWithParam<std::tuple<Filter, Kept>> {};
+
+TEST_P(KeptOutput, StaysAsItWas) {
+  const auto& [f, k] = GetParam();
+  WorkDir dir;
+  std::string doc;
+  // Large enough that the output is under way before a break, and before the fault.
+  const std::size_t size = k.stopper == Stopper::kBreakWriting ? 32u << 20
+                           : k.input == Kept::kFaultAfterText  ? 256u << 10
+                                                               : 24u << 10;
+  while (doc.size() < size) doc += f.sample;
+  const std::string old = "the last run's output\r\n";
+  WriteFile(dir / "keep.out", old);
+  Child c{f.program, {}, dir.path()};
+  for (const std::string& a : k.args) c.args.push_back(a == "IN" ? f.input : a);
+  c.env = k.env;
+  c.fsize = k.fsize;
+  if (k.input == Kept::kFile) WriteFile(dir / f.input, doc);
+  int p[2] = {-1, -1};
+  std::optional<RegionBeforeAHole> region;
+  if (k.input == Kept::kPipe || k.input == Kept::kPipeLeftOpen) {
+    ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
+    c.stdin_fd = p[0];
+  } else if (k.input == Kept::kFaultAfterText) {
+    region.emplace(doc);
+    c.stdin_fd = region->Open();
+  }
+  Running run(c);
+  if (c.stdin_fd >= 0) close(c.stdin_fd);
+  std::thread writer;
+  if (p[1] >= 0) {
+    writer = std::thread([&, fd = p[1]] {
+      for (std::size_t done = 0; done < doc.size();) {
+        ssize_t n = write(fd, doc.data() + done, doc.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+      }
+      if (k.input == Kept::kPipe) close(fd);
+    });
+  }
+  if (k.stopper == Stopper::kBreakInLook) {
+    if (writer.joinable()) writer.join();
+    EXPECT_TRUE(run.WaitAsleep(f.program)) << "the program never waited";
+    run.Signal(SIGINT);
+  } else if (k.stopper == Stopper::kBreakWriting) {
+    for (int i = 0; i < 20000 && run.Written() < kOutputBuffer; ++i) usleep(500);
+    run.Signal(SIGINT);
+  }
+  Result r = run.Wait(20);
+  if (writer.joinable()) writer.join();
+  if (k.input == Kept::kPipeLeftOpen) close(p[1]);
+  EXPECT_EQ(r.exit_code, k.exit_code);
+  auto listing = Listing(dir.path());
+  listing.erase(f.input);
+  EXPECT_EQ(listing.size(), 1u) << "keep.out and nothing else";
+  if (k.exit_code == 0) {
+    WorkDir clean;
+    WriteFile(clean / f.input, doc);
+    EXPECT_EQ(Execute({f.program, {"-o", "keep.out", f.input}, clean.path()}).exit_code, 0);
+    EXPECT_TRUE(ReadFile(dir / "keep.out") == ReadFile(clean / "keep.out")) << "a complete run";
+  } else {
+    EXPECT_EQ(ReadFile(dir / "keep.out"), old);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptOutput,
+    testing::Combine(
+        testing::Values(kCyrout, kCyrin),
+        testing::Values(
+            // The look fails or is broken off before the output is made.
+            Kept{"ReadFaultInTheLook",
+                 {"-q", "-o", "keep.out"},
+                 Kept::kFaultAfterText,
+                 Stopper::kNone,
+                 161},
+            Kept{"NamedFileFaultsAtOnce",
+                 {"-q", "-o", "keep.out", "/proc/self/mem"},
+                 Kept::kFile,
+                 Stopper::kNone,
+                 161},
+            Kept{"BreakWhileTheLookWaits",
+                 {"-q", "-o", "keep.out"},
+                 Kept::kPipeLeftOpen,
+                 Stopper::kBreakInLook,
+                 255},
+            // A pipe is held in memory: no temporary folder is needed.
+            Kept{"NoTemporaryFolder",
+                 {"-q", "-o", "keep.out"},
+                 Kept::kPipe,
+                 Stopper::kNone,
+                 0,
+                 {"TMPDIR=/nonexistent"}},
+            // The run stops after the output is under way.
+            Kept{"ReadFaultWhileConverting",
+                 {"-q", "--from-8bit", "-o", "keep.out"},
+                 Kept::kFaultAfterText,
+                 Stopper::kNone,
+                 161},
+            Kept{"DiskFullWhileConverting",
+                 {"-q", "-o", "keep.out", "IN"},
+                 Kept::kFile,
+                 Stopper::kNone,
+                 101,
+                 {},
+                 1000},
+            Kept{"BreakWhileConverting",
+                 {"-q", "-o", "keep.out", "IN"},
+                 Kept::kFile,
+                 Stopper::kBreakWriting,
+                 255},
+            // A complete run replaces it.
+            Kept{"CompleteRun", {"-q", "IN", "-o", "keep.out"}, Kept::kFile, Stopper::kNone, 0})),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
 
 INSTANTIATE_TEST_SUITE_P(Filters, Fault, testing::Values(kCyrout, kCyrin),
                          [](const auto& info) { return std::string(info.param.name); });

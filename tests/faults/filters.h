@@ -70,6 +70,10 @@ class FilterTest : public testing::TestWithParam<Filter> {
   WorkDir dir;
 };
 
+// What the filters write at a time, a buffer of their text writer: once a run has written
+// that much (the sanitizers' run time writes a little of its own), its output is under way.
+constexpr long long kOutputBuffer = 64 * 1024;
+
 inline void ExpectStop(const Result& r, int code, unsigned place) {
   EXPECT_EQ(r.exit_code, code);
   EXPECT_EQ(Hex(r.out), Hex(RuntimeErrorLine(code, place))) << "standard output";

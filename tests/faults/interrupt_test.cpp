@@ -1,6 +1,7 @@
 // Ctrl-Break with no terminal: SIGINT ends a run with exit code 255 and no report, wherever
 // the run is - converting, or waiting for a pipe or a FIFO to read, to open or to take
-// output. The input stays as it was and the output holds complete blocks.
+// output. The input stays as it was, and an output written where it stands (the standard
+// output, a FIFO) holds complete blocks.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -52,19 +53,19 @@ void ExpectBreak(const Result& r) {
   EXPECT_EQ(Hex(r.out), "") << "a break writes no report";
 }
 
+// Into the standard output, a file that is written where it is: the complete blocks
+// stay. (A named output stays as it was: see the fault suite's kept outputs.)
 TEST_P(Break, WhileConverting) {
   std::string doc = Document(32 << 20);
   Put(filter().input, doc);
-  Running run(OnInput());
-  // Once output reaches the disk the run is under way, with much of the input to go.
-  for (int i = 0; i < 20000 &&
-                  !(fs::exists(dir / filter().output) && fs::file_size(dir / filter().output) > 0);
-       ++i) {
-    usleep(500);
-  }
+  Child c = Here({"-o", "-", filter().input});
+  c.stdout_path = (dir / "out").string();
+  Running run(c);
+  // Once output is written the run is under way, with much of the input to go.
+  for (int i = 0; i < 20000 && run.Written() < kOutputBuffer; ++i) usleep(500);
   run.Signal(SIGINT);
   ExpectBreak(run.Wait());
-  ExpectBlocksOf(ReadFile(dir / filter().output), CompleteOutput(doc), true);
+  ExpectBlocksOf(ReadFile(dir / "out"), CompleteOutput(doc), true);
   EXPECT_TRUE(ReadFile(dir / filter().input) == doc) << "the input has changed";
 }
 
@@ -73,14 +74,14 @@ TEST_P(Break, WhileReadingAPipe) {
   int p[2];
   ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
   ASSERT_EQ(write(p[1], doc.data(), doc.size()), static_cast<ssize_t>(doc.size()));
-  Child c = Here({});
+  Child c = Here({"-o", "-"});
   c.stdin_fd = p[0];
+  c.stdout_path = (dir / "out").string();
   Running run(c);
   close(p[0]);
   ExpectBreak(InterruptAsleep(run));  // the pipe stays open: the read waits for more
   close(p[1]);
-  std::string out = filter().output == "output.tex" ? "output.tex" : "sw";
-  ExpectBlocksOf(ReadFile(dir / out), CompleteOutput(doc), true);
+  ExpectBlocksOf(ReadFile(dir / "out"), CompleteOutput(doc), true);
 }
 
 TEST_P(Break, WhileOpeningAFifo) {
@@ -214,13 +215,12 @@ TEST(BreakCyrout, WhileLookingForTheDocument) {
     }
     close(fd);
   });
-  while (!fs::exists(dir / "output.tex")) usleep(1000);
-  usleep(100000);  // well into the search
+  while (run.Read() < (1 << 20)) usleep(1000);  // well into the search
   run.Signal(SIGINT);
   Result r = run.Wait(20);
   writer.join();
   ExpectBreak(r);
-  EXPECT_EQ(ReadFile(dir / "output.tex"), "") << "the preamble lines come after the search";
+  EXPECT_TRUE(Listing(dir.path()).empty()) << "the output comes after the search";
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, Break, testing::Values(kCyrout, kCyrin),

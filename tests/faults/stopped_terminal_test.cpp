@@ -100,20 +100,21 @@ TEST_P(StoppedTerminal, BreakEndsTheRun) {
   ASSERT_TRUE(tty.ok()) << "no pseudo-terminal here";
   const termios before = tty.Settings();
   WorkDir dir;
-  // The input comes from a pipe that stays open, the output goes to a file, and the screen
-  // is the terminal.
+  // The input comes from a pipe that stays open, the output goes to a file as the standard
+  // output (a named one would stay as it was after a stop), and the screen is the terminal.
   std::string doc;
   while (doc.size() < 24 * 1024) doc += f.sample;
   const std::string last = "one line more, read while the screen is stopped\r\n";
   int feed[2];
   ASSERT_EQ(pipe2(feed, O_CLOEXEC), 0);
-  Child c{f.program, {}, dir.path()};
+  Child c{f.program, {"-o", "-"}, dir.path()};
   c.stdin_fd = feed[0];
+  c.stdout_path = (dir / "out").string();
   c.tty = tty.slave();
   Running run(c);
   close(feed[0]);
   ASSERT_EQ(write(feed[1], doc.data(), doc.size()), static_cast<ssize_t>(doc.size()));
-  ASSERT_TRUE(tty.ReadUntil(f.output == "output.tex" ? "output.tex" : "-> sw")) << tty.shown;
+  ASSERT_TRUE(tty.ReadUntil(f.output == "output.tex" ? "->  -" : "-> -")) << tty.shown;
   // Once all of it is read and the run waits for more, the screen is stopped. The next
   // line, or the end of the input, makes the run draw, which the stopped screen does not
   // take.
@@ -165,7 +166,7 @@ TEST_P(StoppedTerminal, BreakEndsTheRun) {
     EXPECT_EQ(Execute({f.program, {f.input}, clean.path()}).exit_code, 0);
     complete = ReadFile(clean / f.output);
   }
-  std::string got = ReadFile(dir / (f.output == "output.tex" ? f.output : "sw"));
+  std::string got = ReadFile(dir / "out");
   if (how.at_the_end) {
     EXPECT_TRUE(got == complete) << "the output was complete before the screen's last drawing";
   } else {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # cyrin and Ctrl-Break on a real terminal: a detached tmux pane of 80 x 25 in a UTF-8
 # locale, cyrin reading the lines typed there as its standard input. Ctrl-Break shows
-# "^C" once and a new line, ends the run with exit code 255, and leaves in the output
-# only the complete 128-byte blocks of the lines converted so far.
+# "^C" once and a new line, ends the run with exit code 255, and leaves in the output (the
+# standard output, into a file) only the complete 128-byte blocks of the lines converted so
+# far; an output by name stays as it was.
 #
 #   terminal_test.sh CYRIN
 #
@@ -22,10 +23,10 @@ start_pane
 # output matches ^rc=.
 ln -s /dev/tty tty.txt
 type_line "c='$cyrin'"
-type_line "\"\$c\" tty.txt; echo \"r\"\"c=\$?.\""
+type_line "\"\$c\" tty.txt -o - >ttysw.txt; echo \"r\"\"c=\$?.\""
 wait_for 'Строка'
 check "row 12" "$(screen_rows | sed -n 12p)" "$(printf '%19s' '')Фильтр Dos -> SW (ANSI) (Тарвел 30.10.96)"
-check "row 13" "$(screen_rows | sed -n 13p)" "$(printf '%19s' '')Перевод tty.txt -> ttysw.txt"
+check "row 13" "$(screen_rows | sed -n 13p)" "$(printf '%19s' '')Перевод tty.txt -> -"
 # What is typed is read as the locale has it, never looked over first.
 check "row 15" "$(screen_rows | sed -n 15p)" "$(printf '%19s' '')Чтение UTF-8"
 lines=()
@@ -50,6 +51,18 @@ size=$(stat -c %s written)
 check "size of ttysw.txt" "$(stat -c %s ttysw.txt)" $((size / 128 * 128))
 head -c $((size / 128 * 128)) written | cmp -s - ttysw.txt ||
   check "ttysw.txt" "$(od -c ttysw.txt | head -n 3)" "$(head -c 128 written | od -c | head -n 3)"
+
+# By name, the output stays as it was after the break.
+printf 'the last run\r\n' >kept.txt
+type_line clear
+type_line "\"\$c\" tty.txt -o kept.txt; echo \"r\"\"c=\$?.\""
+wait_for 'Строка'
+type_line "a line typed, Привет"
+wait_for 'Строка .{13}1'
+tmux -S "$sock" send-keys -t cyr C-c
+wait_for '^rc=[0-9]+\.'
+check "exit code after Ctrl-Break, by name" "$(screen_rows | grep -o '^rc=[0-9]*\.')" "rc=255."
+check "kept.txt after Ctrl-Break" "$(cat kept.txt)" $'the last run\r'
 
 if [ $failures != 0 ]; then
   echo "--- the last pane:" >&2

@@ -3,7 +3,8 @@
 # after run, for both filters. The program reads the lines one by one as they come, and the
 # break lands anywhere in its work on them: in a read, in the conversion, in drawing the
 # count before the next read. Every run must end within a bound with "^C" once, exit code
-# 255, and in its output only complete 128-byte blocks of the lines typed. Prints the number
+# 255, and in its output (the standard output, into a file: a named output would stay as it
+# was) only complete 128-byte blocks of the lines typed. Prints the number
 # of runs and the longest time from the Ctrl-C to the shell's next line.
 # A last run of each waits until every line is read before the Ctrl-C: its output must be
 # the complete blocks of all the lines, to the byte.
@@ -38,8 +39,8 @@ declare -A style=([cyrout]="'{article}'" [cyrin]='')
 head_cyrout() { printf '%s\r\n' '\documentstyle{article}' '\begin{document}' ''; }
 head_cyrin() { :; }
 
-# wait_started N: until run N has cleared the screen (the last run's exit code is gone) and
-# shown its line counter.
+# wait_started N: until run N shows its screen (the terminal's alternate one, where the
+# last runs' exit codes are not) and its line counter.
 wait_started() {
   local k s
   for ((k = 0; k < 1000; k++)); do
@@ -54,7 +55,7 @@ longest=0 total=0
 for p in "${programs[@]}"; do
   # r N: one run, then its exit code on a line of its own; "r""c" keeps the command line
   # that the shell echoes from matching.
-  type_line "c='${path[$p]}'; r() { \"\$c\" typed.txt ${style[$p]}; echo \"r\"\"c\$1=\$?\"; }"
+  type_line "c='${path[$p]}'; r() { \"\$c\" typed.txt ${style[$p]} -o - >${output[$p]}; echo \"r\"\"c\$1=\$?\"; }"
   for ((i = 1; i <= runs; i++)); do
     rm -f "${output[$p]}"
     type_line "r $i"
@@ -82,7 +83,8 @@ for p in "${programs[@]}"; do
     fi
     [ $took -le $longest ] || longest=$took
     check "$p run $i: exit code" "$(screen_rows | grep -o "^rc$i=[0-9]*")" "rc$i=255"
-    check "$p run $i: times ^C is shown" "$(screen_rows | grep -o '\^C' | wc -l)" 1
+    # Below this run's command: the earlier runs' screens stay above it.
+    check "$p run $i: times ^C is shown" "$(screen_rows | sed -n "/^\\$ r $i\$/,\$p" | grep -o '\^C' | wc -l)" 1
     # Whatever was read before the break is converted (ASCII stays as it is); complete
     # blocks of it are on disk, and nothing else.
     { "head_$p"; printf '%s\r\n' "${lines[@]}"; } >written

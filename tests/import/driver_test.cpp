@@ -43,8 +43,8 @@ class WatchedScreen final : public dos::Console {
 // to 14 as they stood when each file was opened or created.
 class MemoryFiles final : public cyrin::FileOpener {
  public:
-  MemoryFiles(std::string input, const WatchedScreen& screen)
-      : screen_(screen), source_(std::move(input), log), sink_(log) {}
+  MemoryFiles(std::string input, const WatchedScreen& screen, bool pipe = false)
+      : screen_(screen), source_(std::move(input), log, pipe), sink_(log) {}
 
   dos::TextReader& OpenInput(std::string_view name) override {
     log.push_back("open " + std::string(name) + Rows());
@@ -61,7 +61,8 @@ class MemoryFiles final : public cyrin::FileOpener {
 
  private:
   struct Source final : dos::ByteSource {
-    Source(std::string d, std::vector<std::string>& l) : data(std::move(d)), log(l) {}
+    Source(std::string d, std::vector<std::string>& l, bool p)
+        : data(std::move(d)), pipe(p), log(l) {}
     long Read(dos::Byte* buf, std::size_t n) override {
       n = std::min(n, data.size() - pos);
       std::memcpy(buf, data.data() + pos, n);
@@ -70,8 +71,11 @@ class MemoryFiles final : public cyrin::FileOpener {
     }
     int Close() override { return log.push_back("close input"), 0; }
     int Rewind() override { return log.push_back("rewind input"), pos = 0, 0; }
+    // A pipe cannot go back: its reader holds what it looks at.
+    int Remember(bool) override { return pipe ? kCannotSeek : 0; }
     std::optional<bool> TypedAsUtf8() const override { return typed; }
     std::string data;
+    bool pipe;
     std::optional<bool> typed;  // set: a terminal, in a UTF-8 locale or not
     std::size_t pos = 0;
     std::vector<std::string>& log;
@@ -104,8 +108,9 @@ class MemoryFiles final : public cyrin::FileOpener {
 // The in-memory run with its own screen and files; large buffers, so never on the stack.
 struct Run {
   Run(std::string input, std::string_view param1, dos::DateTime now = {5, 3, 1998, 9, 7},
-      std::string_view out_name = {}, dos::Reading reading = dos::Reading::kGuess)
-      : files(std::move(input), screen) {
+      std::string_view out_name = {}, dos::Reading reading = dos::Reading::kGuess,
+      bool pipe = false)
+      : files(std::move(input), screen, pipe) {
     result = cyrin::RunImport(screen, now, param1, files, out_name, reading);
     lines = result.lines;
   }
@@ -390,6 +395,26 @@ const std::string kPrivet8As866 = "+\xDF+\xC0+++#+++\xC2";
 const std::string kRaz866 = "\xE0\xA0\xA7";
 const std::string kRazSw = "\xF0\xE0\xE7";
 const std::string kBig(300000, 'a');  // more than a read of the reader and line stores
+
+// A pipe is held for the look up to the reader's bound: a longer one is still converted
+// whole, read as its first part shows, and row 15 says that the bound decided. A file is
+// looked over to its end.
+TEST(ImportRun, LookAtAPipeStopsAtTheBound) {
+  std::string in = kPrivet8 + "\r\n", want = kPrivetSw + "\r\n";
+  const std::string line(1000, 'a');
+  while (in.size() < dos::TextReader::kHoldLimit + (1 << 20))
+    in += line + "\r\n", want += line + "\r\n";
+  in += "\xC3\xA9\r\n", want += "?\r\n";  // é, which SW lacks
+  for (bool pipe : {true, false}) {
+    auto run = std::make_unique<struct Run>(in, "abc.txt", dos::DateTime{5, 3, 1998, 9, 7},
+                                            std::string_view(), dos::Reading::kGuess, pipe);
+    EXPECT_TRUE(run->files.output() == want) << (pipe ? "a pipe" : "a file");
+    EXPECT_TRUE(run->result.utf8);
+    EXPECT_EQ(run->Row(15),
+              pipe ? At20(dos::Cp866(u8"Чтение UTF-8 (по первым 16 Мбайт), замен на ?: 1"))
+                   : At20(dos::Cp866(u8"Чтение UTF-8, замен на ?: 1")));
+  }
+}
 
 // A line as the filter writes it: pieces of a line's store, each with its line end.
 std::string AsLines(const std::string& line) {

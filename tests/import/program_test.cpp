@@ -149,10 +149,6 @@ INSTANTIATE_TEST_SUITE_P(
              {"abc.txt"},
              {{"abc.txt", "a\r\n"}, {"abcsw.txt", std::string(500, 'o')}},
              {{"abc.txt", "a\r\n"}, {"abcsw.txt", "a\r\n"}}},
-        Case{"FurtherParametersIgnored",
-             {"abc.txt", "x.txt", "y"},
-             {{"abc.txt", kLetter}},
-             {{"abc.txt", kLetter}, {"abcsw.txt", kLetterSw}}},
         Case{"CaseKeptSwLower",
              {"PAPER.TEX"},
              {{"PAPER.TEX", "A\r\n"}},
@@ -299,7 +295,12 @@ INSTANTIATE_TEST_SUITE_P(
                          "cyrin: cannot write 'abcsw.txt': disk full (No space left on device)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-const std::string kUsage = "usage: cyrin [-q] [--from-utf8 | --from-8bit] [-o output] [file]\n";
+const std::string kUsage = "usage: cyrin [-q] [--from-utf8 | --from-8bit] [-o output] [file ...]\n";
+
+// A usage: the line that says what is wrong, then the usage line.
+std::string Usage(const std::string& problem) {
+  return "cyrin: " + problem + "\n" + kUsage;
+}
 
 // The options before the file: -o names the output in place of the derived name, "-" is the
 // standard output, -q shows no screen; a usage ends with 64 and touches nothing.
@@ -328,8 +329,9 @@ INSTANTIATE_TEST_SUITE_P(
              0,
              kLetterSw,
              "in"},
+        // After "--" an option's name is a file's.
         Case{"FileNamedLikeAnOption",
-             {"-q"},
+             {"--", "-q"},
              {{"-q", kLetter}},
              {{"-q", kLetter}, {"-qsw", kLetterSw}}},
         Case{"OutputIsTheInput",
@@ -395,6 +397,130 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              "",
              "cyrin: --from-utf8 and --from-8bit exclude each other\n" + kUsage}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The command line as people type it: options anywhere before "--", each file converted
+// into a copy of its own, and the usages with the command most likely meant.
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Program,
+    testing::Values(
+        Case{"OptionsAfterTheFile",
+             {"abc.txt", "-q", "-o", "x.txt"},
+             {{"abc.txt", kLetter}},
+             {{"abc.txt", kLetter}, {"x.txt", kLetterSw}}},
+        Case{
+            "TwoFiles",
+            {"a.txt", "-q", "b.txt"},
+            {{"a.txt", kLetter}, {"b.txt", "b\r\n"}},
+            {{"a.txt", kLetter}, {"b.txt", "b\r\n"}, {"asw.txt", kLetterSw}, {"bsw.txt", "b\r\n"}}},
+        Case{"FilesInFolders",
+             {"d/a.txt", "e/a.txt"},
+             {{"d", kDir}, {"d/a.txt", kLetter}, {"e", kDir}, {"e/a.txt", "e\r\n"}},
+             {{"d", kDir},
+              {"d/a.txt", kLetter},
+              {"d/asw.txt", kLetterSw},
+              {"e", kDir},
+              {"e/a.txt", "e\r\n"},
+              {"e/asw.txt", "e\r\n"}}},
+        // A stop ends them all: the copies made before it stay.
+        Case{"SecondFileMissing",
+             {"a.txt", "none.txt", "b.txt"},
+             {{"a.txt", kLetter}, {"b.txt", "b\r\n"}},
+             {{"a.txt", kLetter}, {"asw.txt", kLetterSw}, {"b.txt", "b\r\n"}},
+             2,
+             RuntimeErrorLine(2, 0x10),
+             "",
+             "cyrin: cannot open 'none.txt': No such file or directory\n"},
+        // Nothing is written over another file of the command.
+        Case{"OneOutputForTwoFiles",
+             {"-o", "x.txt", "a.txt", "b.txt"},
+             {{"a.txt", kLetter}, {"b.txt", kLetter}},
+             {{"a.txt", kLetter}, {"b.txt", kLetter}},
+             64,
+             "",
+             "",
+             Usage("-o names one output, and 2 files are given")},
+        Case{"TwoFilesOneCopy",
+             {"abcdefgh.txt", "abcdefij.txt"},
+             {{"abcdefgh.txt", kLetter}, {"abcdefij.txt", kLetter}},
+             {{"abcdefgh.txt", kLetter}, {"abcdefij.txt", kLetter}},
+             64,
+             "",
+             "",
+             Usage("'abcdefgh.txt' and 'abcdefij.txt' would both be copied into 'abcdefsw.txt'")},
+        Case{"SameFileTwice",
+             {"a.txt", "./a.txt"},
+             {{"a.txt", kLetter}},
+             {{"a.txt", kLetter}},
+             64,
+             "",
+             "",
+             Usage("'a.txt' and './a.txt' would both be copied into 'asw.txt'")},
+        Case{"CopyOverAnotherInput",
+             {"a.txt", "asw.txt"},
+             {{"a.txt", kLetter}, {"asw.txt", kLetter}},
+             {{"a.txt", kLetter}, {"asw.txt", kLetter}},
+             64,
+             "",
+             "",
+             Usage("the copy of 'a.txt', 'asw.txt', would be written over the input 'asw.txt'")},
+        Case{"StandardInputAmongFiles",
+             {"a.txt", ""},
+             {{"a.txt", kLetter}},
+             {{"a.txt", kLetter}},
+             64,
+             "",
+             "",
+             Usage("the standard input (an empty name) cannot be one of several files")},
+        // cyrout's options and parameters.
+        Case{"CyroutsOption",
+             {"--utf8", "a.txt"},
+             {{"a.txt", kLetter}},
+             {{"a.txt", kLetter}},
+             64,
+             "",
+             "",
+             Usage("--utf8 is an option of cyrout, not of cyrin; did you mean: cyrin --from-utf8 "
+                   "a.txt")},
+        Case{"CyroutsBook",
+             {"a.txt", "--book", "x"},
+             {{"a.txt", kLetter}},
+             {{"a.txt", kLetter}},
+             64,
+             "",
+             "",
+             Usage("--book is an option of cyrout, not of cyrin")},
+        Case{"CyroutsParameters",
+             {"a.txt", "?", "y"},
+             {{"a.txt", kLetter}},
+             {{"a.txt", kLetter}},
+             64,
+             "",
+             "",
+             Usage("'?' is no file here: cyrin takes files alone (a style, ? and y are cyrout's); "
+                   "did you mean: cyrin a.txt")},
+        // The command meant keeps a file's name that begins with a dash after "--".
+        Case{"CyroutsParametersAfterTheEnd",
+             {"--", "-a.txt", "?"},
+             {{"-a.txt", kLetter}},
+             {{"-a.txt", kLetter}},
+             64,
+             "",
+             "",
+             Usage("'?' is no file here: cyrin takes files alone (a style, ? and y are cyrout's); "
+                   "did you mean: cyrin -- -a.txt")},
+        Case{"FileNamedLikeTheQuestion",
+             {"?"},
+             {{"?", kLetter}},
+             {{"?", kLetter}, {"?sw", kLetterSw}}},
+        Case{"CodePageForTheReading",
+             {"--from-cp866", "a.txt"},
+             {{"a.txt", kLetter}},
+             {{"a.txt", kLetter}},
+             64,
+             "",
+             "",
+             Usage("unknown option '--from-cp866'; did you mean: cyrin --from-8bit a.txt")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The letters of examples/ and their copies for SW: a letter, and one with a box-drawn

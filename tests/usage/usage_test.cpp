@@ -122,9 +122,9 @@ struct Program {
 
 const Program kPrograms[] = {
     {"cyrout", CYROUT_PATH,
-     "usage: cyrout [-q] [--utf8] [--from-utf8 | --from-8bit] [-o output] file [style | ?] [y]\n",
+     "usage: cyrout [-q] [--utf8] [--from-utf8 | --from-8bit] [-o output] file [style | '?'] [y]\n",
      "output.tex", false, "\r\nx\r\n"},
-    {"cyrin", CYRIN_PATH, "usage: cyrin [-q] [--from-utf8 | --from-8bit] [-o output] [file]\n",
+    {"cyrin", CYRIN_PATH, "usage: cyrin [-q] [--from-utf8 | --from-8bit] [-o output] [file ...]\n",
      "sw", true, "x\r\n"},
 };
 
@@ -135,12 +135,13 @@ struct Case {
   std::vector<std::string> args;
   Input input;
   Answer answer;
+  std::string problem = "";  // the line before the usage, "%p" for the program's name
 };
 
 const Case kCases[] = {
     // Parameter 1 empty on a terminal: the usage and its exit code, nothing waits.
     {"NoParameterOnTerminal", {}, Input::kTerminal, Answer::kUsage},
-    {"EmptyParameterOnTerminal", {"", "x"}, Input::kTerminal, Answer::kUsage},
+    {"EmptyParameterOnTerminal", {""}, Input::kTerminal, Answer::kUsage},
     {"Help", {"--help"}, Input::kTerminal, Answer::kHelp},
     {"ShortHelp", {"-h"}, Input::kTerminal, Answer::kHelp},
     {"HelpFromPipe", {"--help", "more"}, Input::kPipe, Answer::kHelp},
@@ -152,8 +153,12 @@ const Case kCases[] = {
     // Standard input from a file or a pipe still makes a run, as before.
     {"NoParameterFromFile", {}, Input::kFile, Answer::kRun},
     {"NoParameterFromPipe", {}, Input::kPipe, Answer::kRun},
-    // "-help" and "--Help" are names like any other: a missing file, error 002.
-    {"AlmostHelp", {"--Help"}, Input::kTerminal, Answer::kRun},
+    // "--Help" is no option, and no file either: the option it is near.
+    {"AlmostHelp",
+     {"--Help"},
+     Input::kTerminal,
+     Answer::kUsage,
+     "%p: unknown option '--Help'; did you mean: %p --help\n"},
 };
 
 class BeforeRun : public testing::TestWithParam<std::tuple<Program, Case>> {};
@@ -167,11 +172,15 @@ TEST_P(BeforeRun, Answers) {
   auto after = Listing(dir.path());
   after.erase("input.tex"), before.erase("input.tex");
   switch (c.answer) {
-    case Answer::kUsage:
+    case Answer::kUsage: {
       EXPECT_EQ(o.exit_code, 64);
-      EXPECT_EQ(o.err, program.usage);
+      std::string problem = c.problem;
+      for (std::size_t at; (at = problem.find("%p")) != std::string::npos;)
+        problem.replace(at, 2, program.name);
+      EXPECT_EQ(o.err, problem + program.usage);
       EXPECT_EQ(o.out, "");
       break;
+    }
     case Answer::kHelp: {
       EXPECT_EQ(o.exit_code, 0);
       EXPECT_EQ(o.err, "");
@@ -187,7 +196,7 @@ TEST_P(BeforeRun, Answers) {
             "\n  -q          Show no screen", "\n  --help, -h  ", "\n  --version   "})
         EXPECT_NE(summary.find(entry), std::string::npos) << entry << " in " << summary;
       if (std::string(program.name) == "cyrout") {
-        EXPECT_NE(summary.find("\n  ?           Keep the document's preamble"), std::string::npos)
+        EXPECT_NE(summary.find("\n  '?'         Keep the document's preamble"), std::string::npos)
             << summary;
         EXPECT_NE(summary.find("\n  y           Keep the document's options"), std::string::npos)
             << summary;
@@ -226,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, BeforeRun,
                                   std::get<1>(info.param).name;
                          });
 
-// A file named like the question is the input, as it always was.
+// A file named like the question is the input after "--", which ends the options.
 TEST(BeforeRun, FileNamedLikeTheQuestionIsConverted) {
   for (const Program& program : kPrograms) {
     struct Named {
@@ -236,7 +245,9 @@ TEST(BeforeRun, FileNamedLikeTheQuestionIsConverted) {
          {Named{"--help", "--helpsw"}, Named{"-h", "-hsw"}, Named{"--version", "--verssw"}}) {
       TempDir dir;
       WriteFile(dir / name, "x\r\n");
-      Outcome o = RunWith(program.path, {name, "?"}, dir.path(), Input::kTerminal);
+      std::vector<std::string> args{"--", name};
+      if (!program.named_after_input) args.push_back("?");
+      Outcome o = RunWith(program.path, args, dir.path(), Input::kTerminal);
       EXPECT_EQ(o.exit_code, 0) << program.name << " " << name;
       EXPECT_EQ(o.out, "") << program.name << " " << name;
       std::string output = program.named_after_input ? cyrin_output : program.output;
@@ -255,10 +266,11 @@ TEST(BeforeRun, StandardOutputHoldsOnlyTheOutput) {
     bool screen;  // the screen is drawn on the terminal
   };
   const Row kRows[] = {
-      {{"-o", "-", "input.tex", "?"}, false, true},
-      {{"-q", "-o", "-", "input.tex", "?"}, false, false},
-      {{"-o", "-", "-q", "input.tex", "?"}, false, false},
-      {{"-o", "-", "input.tex", "?"}, true, false},
+      {{"-o", "-", "input.tex"}, false, true},
+      {{"-q", "-o", "-", "input.tex"}, false, false},
+      {{"-o", "-", "-q", "input.tex"}, false, false},
+      {{"input.tex", "-o", "-", "-q"}, false, false},
+      {{"-o", "-", "input.tex"}, true, false},
   };
   for (const Program& program : kPrograms) {
     // "a\r\n", the runner's input.tex, converted.
@@ -286,55 +298,125 @@ TEST(BeforeRun, StandardOutputHoldsOnlyTheOutput) {
   }
 }
 
-// The options before the file, walked over the one table: what each sets, where the
-// parameters begin, and the command lines that cannot be used. (A file of an option's
-// name is the program tests' case: it needs the file in the current directory.)
-TEST(ParseCommandLine, TakesOptionsBeforeTheFile) {
+dos::ParsedCommandLine Parse(const std::vector<std::string>& args, dos::Program program) {
+  std::vector<std::string_view> views(args.begin(), args.end());
+  return dos::ParseCommandLine(dos::CommandLine(views), program);
+}
+
+std::optional<std::string> Value(const std::optional<std::string_view>& v) {
+  return v ? std::optional<std::string>(*v) : std::nullopt;
+}
+
+constexpr dos::Program kOut = dos::Program::kCyrout, kIn = dos::Program::kCyrin;
+
+// The options wherever they stand before "--", walked over the one table: what each sets,
+// the parameters left in their order, the command lines that cannot be used, and the
+// options of the command most likely meant.
+TEST(ParseCommandLine, TakesOptionsAnywhereBeforeTheEnd) {
+  using Meant = std::optional<std::vector<std::string>>;  // none: no command can be meant
+  auto M = [](std::vector<std::string> options) { return Meant(std::move(options)); };
   struct Row {
+    dos::Program program;
     std::vector<std::string> args;
-    bool help, version, quiet;
-    std::optional<std::string> output;
-    std::vector<std::string> params;  // parameters 1 to 3
+    bool quiet;
+    std::optional<std::string> output, book;
+    std::vector<std::string> params;
     std::string error;
+    Meant meant;
   };
   const Row kRows[] = {
-      {{}, false, false, false, std::nullopt, {"", "", ""}, ""},
-      {{"f.tex", "-q", "-o"}, false, false, false, std::nullopt, {"f.tex", "-q", "-o"}, ""},
-      {{"-q", "-o", "x", "f", "?"}, false, false, true, "x", {"f", "?", ""}, ""},
-      {{"-o", "-", "-q", "f"}, false, false, true, "-", {"f", "", ""}, ""},
-      // A value is the next argument, whatever it looks like.
-      {{"-o", "-q", "f"}, false, false, false, "-q", {"f", "", ""}, ""},
-      {{"-h", "--version", "f"}, true, true, false, std::nullopt, {"f", "", ""}, ""},
-      // Only the table's names are options: the rest are files, as "--Help" always was.
-      {{"-x", "-q"}, false, false, false, std::nullopt, {"-x", "-q", ""}, ""},
-      {{"--quiet"}, false, false, false, std::nullopt, {"--quiet", "", ""}, ""},
-      {{"-q", "-o"}, false, false, true, std::nullopt, {}, "-o needs a file name"},
-      {{"-o", "", "f"}, false, false, false, std::nullopt, {}, "-o needs a file name"},
-      {{"-o", "a", "-o", "b", "f"}, false, false, false, "a", {}, "-o is given twice"},
+      {kOut, {}, false, {}, {}, {}, "", M({})},
+      // Before, between and after the parameters.
+      {kOut, {"-q", "-o", "x", "f", "?"}, true, "x", {}, {"f", "?"}, "", M({"-q", "-o", "x"})},
+      {kOut,
+       {"f", "-o", "x", "?", "-q", "y"},
+       true,
+       "x",
+       {},
+       {"f", "?", "y"},
+       "",
+       M({"-o", "x", "-q"})},
+      {kOut, {"f.tex", "?", "y", "-q"}, true, {}, {}, {"f.tex", "?", "y"}, "", M({"-q"})},
+      // A value is the next argument, whatever it looks like, or follows "=" in a long one.
+      {kOut, {"-o", "-q", "f"}, false, "-q", {}, {"f"}, "", M({"-o", "-q"})},
+      {kOut, {"--book=out/b", "m.tex"}, false, {}, "out/b", {"m.tex"}, "", M({"--book", "out/b"})},
+      // "--" ends the options; "-" alone and an empty argument are parameters.
+      {kOut, {"--", "-q", "f"}, false, {}, {}, {"-q", "f"}, "", M({})},
+      {kOut, {"f", "--", "-o", "--"}, false, {}, {}, {"f", "-o", "--"}, "", M({})},
+      {kOut, {"-", "-q", ""}, true, {}, {}, {"-", ""}, "", M({"-q"})},
+      // Each program takes its own options alone; the other's is named, and put right where
+      // one of its own is near.
+      {kIn,
+       {"--utf8", "a.txt"},
+       false,
+       {},
+       {},
+       {"a.txt"},
+       "--utf8 is an option of cyrout, not of cyrin",
+       M({"--from-utf8"})},
+      {kIn,
+       {"a.txt", "--book", "x"},
+       false,
+       {},
+       {},
+       {"a.txt"},
+       "--book is an option of cyrout, not of cyrin",
+       std::nullopt},
+      {kOut,
+       {"--utf8", "--book", "x", "m"},
+       false,
+       {},
+       "x",
+       {"m"},
+       "",
+       M({"--utf8", "--book", "x"})},
+      // An unknown option is an error, put right where a real one is near, its value taken
+      // as that one would take it.
+      {kOut, {"f", "--utf-8"}, false, {}, {}, {"f"}, "unknown option '--utf-8'", M({"--utf8"})},
+      {kOut,
+       {"--output", "x", "f"},
+       false,
+       "x",
+       {},
+       {"f"},
+       "unknown option '--output'",
+       M({"-o", "x"})},
+      {kIn,
+       {"--output=x", "f"},
+       false,
+       "x",
+       {},
+       {"f"},
+       "unknown option '--output'",
+       M({"-o", "x"})},
+      {kOut, {"-x", "f"}, false, {}, {}, {}, "unknown option '-x'", std::nullopt},
+      // Values missing, a value where none goes, an option twice.
+      {kOut, {"-q", "-o"}, true, {}, {}, {}, "-o needs a file name", std::nullopt},
+      {kOut, {"-o", "", "f"}, false, {}, {}, {}, "-o needs a file name", std::nullopt},
+      {kOut, {"--book=", "m"}, false, {}, {}, {}, "--book needs a folder", std::nullopt},
+      {kOut, {"--utf8=yes", "f"}, false, {}, {}, {}, "--utf8 takes no value", std::nullopt},
+      {kOut, {"-o", "a", "f", "-o", "b"}, false, "a", {}, {"f"}, "-o is given twice", std::nullopt},
   };
   for (const Row& row : kRows) {
-    std::vector<std::string> argv_strings{"prog"};
-    argv_strings.insert(argv_strings.end(), row.args.begin(), row.args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_strings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    dos::ParsedCommandLine p =
-        dos::ParseCommandLine(dos::CommandLine(static_cast<int>(argv_strings.size()), argv.data()));
-    std::string what = testing::PrintToString(row.args);
+    dos::ParsedCommandLine p = Parse(row.args, row.program);
+    std::string what =
+        std::string(dos::ProgramName(row.program)) + " " + testing::PrintToString(row.args);
     EXPECT_EQ(p.error, row.error) << what;
-    EXPECT_EQ(p.options.help, row.help) << what;
-    EXPECT_EQ(p.options.version, row.version) << what;
     EXPECT_EQ(p.options.quiet, row.quiet) << what;
-    EXPECT_EQ(p.options.output ? std::optional<std::string>(*p.options.output) : std::nullopt,
-              row.output)
-        << what;
-    for (std::size_t n = 0; n < row.params.size(); ++n)
-      EXPECT_EQ(p.params.Param(static_cast<int>(n) + 1), row.params[n]) << what << " " << n + 1;
+    EXPECT_EQ(Value(p.options.output), row.output) << what;
+    EXPECT_EQ(Value(p.options.book), row.book) << what;
+    EXPECT_EQ(p.meant, row.meant.has_value()) << what;
+    if (row.meant && p.meant) {
+      EXPECT_EQ(p.meant_options, *row.meant) << what;
+    }
+    if (!row.meant) continue;  // the parse stopped where nothing could be meant
+    std::vector<std::string> params(p.params.All().begin(), p.params.All().end());
+    EXPECT_EQ(params, row.params) << what;
   }
 }
 
-// The two options that force the input's reading: either, in any place among the options,
-// or neither; both at once cannot be meant.
+// The options that force the input's reading: either, in any place before "--", or
+// neither; both at once cannot be meant.
 TEST(ParseCommandLine, ReadingOptions) {
   struct Row {
     std::vector<std::string> args;
@@ -346,26 +428,59 @@ TEST(ParseCommandLine, ReadingOptions) {
       {{"--from-utf8", "f"}, dos::Reading::kUtf8, "f", ""},
       {{"-q", "--from-8bit", "-o", "x", "f"}, dos::Reading::kEightBit, "f", ""},
       {{"--from-utf8", "--from-utf8", "f"}, dos::Reading::kUtf8, "f", ""},
-      {{"f", "--from-utf8"}, dos::Reading::kGuess, "f", ""},  // after the file: a parameter
-      {{"--from-8bit", "-q", "--from-utf8", "f"},
+      {{"f", "--from-utf8"}, dos::Reading::kUtf8, "f", ""},
+      {{"--", "--from-utf8"}, dos::Reading::kGuess, "--from-utf8", ""},
+      {{"--from-8bit", "-q", "f", "--from-utf8"},
        dos::Reading::kUtf8,
        "f",
        "--from-utf8 and --from-8bit exclude each other"},
   };
   for (const Row& row : kRows) {
-    std::vector<std::string> argv_strings{"prog"};
-    argv_strings.insert(argv_strings.end(), row.args.begin(), row.args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_strings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    dos::ParsedCommandLine p =
-        dos::ParseCommandLine(dos::CommandLine(static_cast<int>(argv_strings.size()), argv.data()));
-    std::string what = testing::PrintToString(row.args);
-    EXPECT_EQ(p.error, row.error) << what;
-    if (!row.error.empty()) continue;
-    EXPECT_EQ(dos::InputReading(p.options), row.reading) << what;
-    EXPECT_EQ(p.params.Param(1), row.param1) << what;
+    for (dos::Program program : {kOut, kIn}) {
+      dos::ParsedCommandLine p = Parse(row.args, program);
+      std::string what = testing::PrintToString(row.args);
+      EXPECT_EQ(p.error, row.error) << what;
+      if (!row.error.empty()) continue;
+      EXPECT_EQ(dos::InputReading(p.options), row.reading) << what;
+      EXPECT_EQ(p.params.Param(1), row.param1) << what;
+    }
   }
+}
+
+// The option an unknown one most likely means, among the program's own: the same letters
+// and digits whatever the dashes and case, a code page's name for the 8-bit reading, a
+// plain word for a letter, a start of one name, a slip of a letter or two; none where
+// several fit or none is near.
+TEST(NearestOption, PutsRightWhatPeopleType) {
+  struct Row {
+    std::string unknown;
+    dos::Program program;
+    std::string nearest;
+  };
+  const Row kRows[] = {
+      {"--utf-8", kOut, "--utf8"},
+      {"-utf8", kOut, "--utf8"},
+      {"--UTF8", kOut, "--utf8"},
+      {"--from-cp1251", kOut, "--from-8bit"},
+      {"--from-cp866", kIn, "--from-8bit"},
+      {"--from-utf-8", kIn, "--from-utf8"},
+      {"--utf8", kIn, "--from-utf8"},  // cyrin writes SW's codes: it reads UTF-8
+      {"--quiet", kIn, "-q"},
+      {"-Q", kOut, "-q"},
+      {"--Help", kOut, "--help"},
+      {"--hlep", kOut, "--help"},
+      {"--vers", kIn, "--version"},
+      {"--bok", kOut, "--book"},
+      {"--out", kOut, "-o"},
+      {"--fro", kOut, ""},  // both readings begin so
+      {"--from", kIn, ""},
+      {"--book", kIn, ""},
+      {"--xyz", kOut, ""},
+      {"-", kOut, ""},
+  };
+  for (const Row& row : kRows)
+    EXPECT_EQ(dos::NearestOption(row.unknown, row.program), row.nearest)
+        << row.unknown << " for " << dos::ProgramName(row.program);
 }
 
 // Width counts letters, not bytes; a word is never split; every line ends in a line feed.

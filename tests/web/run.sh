@@ -18,4 +18,4 @@ need_commands emcmake:emscripten chromium:chromium chromedriver:chromium-driver
 
 "$root/scripts/web" "$build"
 exec /usr/bin/python3 "$here/page_test.py" "$build/site" "$cyrout" "$cyrin" "$root/examples" \
-  "$root/tests/export/data/book"
+  "$root/tests/export/data/book" "$root/tex"

@@ -350,7 +350,10 @@ run_case no-style cyrout - "$doc" doc.tex
 run_case bare-y cyrout - "$doc; echo old >output.tex" doc.tex y
 run_case bare-word cyrout - "$doc" doc.tex article y
 run_case option-without-value cyrout - "$doc" -o
-run_case file-named-like-an-option cyrout - "$doc; mv doc.tex ./-q" -q '?'
+run_case file-named-like-an-option cyrout - "$doc; mv doc.tex ./-q" -- -q '?'
+run_case options-after-the-file cyrout - "$doc" doc.tex '?' y -q -o p.tex
+run_case unknown-option cyrout - "$doc" doc.tex --utf-8
+run_case file-last cyrout - "$doc" '?' y doc.tex
 
 letter="cp '$in/letter.txt'"
 run_case letters cyrin - "$letter abc.txt" abc.txt
@@ -359,7 +362,10 @@ run_case line-ends cyrin - "cp '$in/line-ends.txt' e.txt" e.txt
 run_case lone-lf cyrin - "cp '$in/unix.txt' ." unix.txt
 run_case long-line cyrin - "cp '$in/long-line.txt' l.txt" l.txt
 run_case replaces-output cyrin - "printf 'a\r\n' >abc.txt; head -c 500 /dev/zero >abcsw.txt" abc.txt
-run_case further-parameters cyrin - "$letter abc.txt" abc.txt x.txt y
+run_case two-files cyrin - "$letter abc.txt; $letter x.txt" abc.txt -q x.txt
+run_case two-files-one-copy cyrin - "$letter abcdefgh.txt; $letter abcdefij.txt" abcdefgh.txt abcdefij.txt
+run_case cyrouts-parameters cyrin - "$letter abc.txt" abc.txt '?' y
+run_case cyrouts-option cyrin - "$letter abc.txt" --utf8 abc.txt
 run_case upper-case cyrin - "printf 'A\r\n' >PAPER.TEX" PAPER.TEX
 run_case six-characters cyrin - "printf x >abcdefgh.tex" abcdefgh.tex
 run_case directory-part cyrin - "mkdir docs; printf x >docs/letter.txt" docs/letter.txt
@@ -387,6 +393,45 @@ run_case output-is-input cyrin - "$letter abc.txt" -o abc.txt abc.txt
 run_case standard-output-stops cyrin - : -o - nothere.txt
 run_case option-twice cyrin - "$letter abc.txt" -o a -o b abc.txt
 
+# Names outside ASCII, where Windows users keep their files: folders of accented and of
+# Cyrillic names, named absolutely and relatively, inputs and outputs named in Cyrillic
+# (outside the ANSI code page of this prefix, 1252), a letter beyond UTF-16's single
+# units, which counts as one of cyrin's six; a failure's lines hold the name's UTF-8, as
+# on Linux, when standard error is a file.
+jose='Users/José/Documents' papers='Мои документы/Статьи'
+run_case accented-folder cyrout - "mkdir -p '$jose'; cp '$in/doc.tex' '$jose/paper.tex'" \
+  -o "@/$jose/paper866.tex" "@/$jose/paper.tex" '?' y
+run_case cyrillic-folder cyrout - "mkdir -p '$papers'; cp '$in/doc.tex' '$papers/paper.tex'" \
+  "$papers/paper.tex" '{article}'
+run_case cyrillic-names cyrout - "cp '$in/doc.tex' Глава_1.tex" -o Глава_1-866.tex Глава_1.tex '?' y
+run_case missing-cyrillic cyrout - "$doc" Нет_такого.tex '?'
+run_case missing-cyrillic-folder cyrout - "$doc" 'Мои документы/paper.tex' '?'
+run_case cyrillic-names cyrin - "$letter Письмо_другу.txt" Письмо_другу.txt
+run_case beyond-single-units cyrin - "$letter 📄notes.txt" 📄notes.txt
+run_case missing-cyrillic cyrin - : Нет_такого.txt
+
+# Where Linux has nothing alike, drive letters, cyrout.exe alone: the exit code and the
+# report, which must be numbers the manual pages list.
+# drive_case NAME CODE REPORT ARGS...
+drive_case() {
+  local name=$1 want_rc=$2 want=$3 rc=0 report
+  shift 3
+  local dir=$work/drives/$name
+  mkdir -p "$dir"
+  cp "$in/doc.tex" "$dir/doc.tex"
+  (cd "$dir" && setsid -w wine "$bin/cyrout.exe" -q "$@" </dev/null >out 2>err) || rc=$?
+  report=$(tr -d '\r' <"$dir/out" | grep -a '^Runtime error' || true)
+  if [ "$rc" = "$want_rc" ] && [ "$report" = "$want" ]; then
+    pass
+  else
+    fail "cyrout.exe $name: exit code $rc, \"$report\", wanted $want_rc, \"$want\""
+  fi
+}
+drive_case missing-drive 3 "Runtime error 003 at 0000:0010." 'Q:\paper.tex' '?'
+drive_case missing-drive-relative 3 "Runtime error 003 at 0000:0010." 'Q:paper.tex' '?'
+drive_case output-on-missing-drive 3 "Runtime error 003 at 0000:0020." -o 'Q:\out.tex' doc.tex '?'
+drive_case output-is-a-drive 5 "Runtime error 005 at 0000:0020." -o 'Z:' doc.tex '?'
+
 # And the Linux tests' own golden file, so that the two programs are not merely alike.
 if cmp -s "$work/cases/sample-letter/windows/lettersw.txt" "$root/tests/import/golden/lettersw.txt"; then
   pass
@@ -398,7 +443,8 @@ fi
 # The same runs on a tmux terminal of 80 x 25, once with the Linux program and once with
 # cyrout.exe on Wine's console: the rows, the colours of every column, where the shell goes
 # on, the exit codes and output.tex must be the same. Then Ctrl-Break while each waits
-# for the keyboard.
+# for the keyboard. Wine's console draws in place, as DOS did: the Linux program does so
+# too where the terminal has no alternate screen, as it tells by TERM=linux.
 if ! command -v tmux >/dev/null; then
   skip_part "the console part, tmux not installed (Debian: tmux)"
 else
@@ -429,16 +475,27 @@ else
     return 1
   }
   # Each row's text, then each row's colours: one word per column, the number of its SGR
-  # foreground code, the terminal's own (39) for 37, light grey, which is its default.
+  # foreground code, the terminal's own (39) for 37, light grey, which is its default. A
+  # failure's line keeps its file but not the system's own words after it, which differ,
+  # nor their colours.
   . "$here/../screen_colours.sh"
   screen() {
-    pane
-    pane -e | sgr_colours 37
+    local rows colours i failure="^(cyr(out|in): cannot [a-z]+ ('[^']*'|standard [a-z]+)): "
+    mapfile -t rows < <(pane)
+    mapfile -t colours < <(pane -e | sgr_colours 37)
+    for i in "${!rows[@]}"; do
+      [[ ${rows[i]} =~ $failure ]] || continue
+      rows[i]="${BASH_REMATCH[1]}: ..."
+      colours[i]=$(cut -d' ' -f1-${#BASH_REMATCH[1]} <<<"${colours[i]}")
+    done
+    printf '%s\n' "${rows[@]}" "${colours[@]}"
   }
   (set +o pipefail; yes $'\xd1\xf2\xf0\xee\xea\xe0\r' | head -n 40000 >"$tty_dir/long.tex")
   cp "$in/doc.tex" "$tty_dir/doc.tex"
+  cp "$in/doc.tex" "$tty_dir/Глава_1.tex"
   type_line "cd '$tty_dir'"
   # console_case NAME KEYS ARGS...: runs both sides with ARGS, typing KEYS (a command)
+  # (under console_env, a command such as env that the program's command follows)
   # once the screen is up; without KEYS the two screens must be the same, with KEYS (a
   # break) what the break shows. output.tex must be the same either way. An argument
   # @TTY@ names the terminal (/dev/tty, and CONIN$, the console's input, on Windows): with
@@ -447,8 +504,8 @@ else
     local name=$1 keys=$2 side cmd args
     shift 2
     for side in linux windows; do
-      cmd="'$native_cyrout'" args=${*//@TTY@//dev/tty}
-      [ $side = windows ] && cmd="wine '$bin/cyrout.exe'" args=${*//@TTY@/CONIN\$}
+      cmd="TERM=linux ${console_env:-} '$native_cyrout'" args=${*//@TTY@//dev/tty}
+      [ $side = windows ] && cmd="${console_env:-} wine '$bin/cyrout.exe'" args=${*//@TTY@/CONIN\$}
       type_line "clear; rm -f output.tex"
       wait_gone 'Строка номер|^rc=' || fail "console $name on $side: the screen is not cleared"
       type_line "clear; $cmd $args; echo \"r\"\"c=\$?.\""
@@ -483,10 +540,29 @@ else
       pass
     fi
   }
+  russian_locale=
+  if locale -a 2>/dev/null | grep -qix 'ru_RU.utf-\?8'; then
+    russian_locale=1
+  else
+    skip_part "a failure's line at a console in the Russian locale, ru_RU.UTF-8 not installed" \
+      "(Debian: apt-get install locales; localedef -i ru_RU -f UTF-8 ru_RU.UTF-8)"
+  fi
   (
     cd "$tty_dir"
     console_case document '' doc.tex "'{article}'"
     console_case many-lines '' long.tex "'?'" y
+    # The names as typed on the screen, and a failure's line and a usage's in the console's
+    # own letters: in the Russian locale too, where the console's code page (866) is not
+    # the ANSI one.
+    console_case cyrillic-name '' Глава_1.tex "'?'"
+    console_case missing-cyrillic '' Нет_такого.tex "'?'"
+    console_case usage-cyrillic '' Глава_1.tex Статья
+    if [ -n "$russian_locale" ]; then
+      console_env="env LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8" \
+        console_case missing-cyrillic-russian '' Нет_такого.tex "'?'"
+      console_env="env LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8" \
+        console_case usage-cyrillic-russian '' Глава_1.tex Статья
+    fi
     # Each typed line is written when the next has been read; only whole 128-byte blocks
     # reach the disk at the break. The break waits for the console to echo the last line:
     # under load Wine's console takes its time.
