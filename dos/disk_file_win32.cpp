@@ -109,9 +109,9 @@ void DiskFile::Replace(std::string_view name, const DiskFile* guard) {
   if (guard && Valid(guard->handle_) && SameFile(Handle(guard->handle_), given))
     FileError(Op::kCreate, given, 5, kIsInput);
   // The old file, opened as Create would write it: a read-only one stays as it is.
-  HANDLE old = CreateFileW(WideName(given).c_str(), GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE old =
+      CreateFileW(WideName(given).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   const DWORD missing = old == INVALID_HANDLE_VALUE ? GetLastError() : 0;
   const bool there = old != INVALID_HANDLE_VALUE;
   const bool disk = there && GetFileType(old) == FILE_TYPE_DISK;
@@ -214,7 +214,7 @@ int DiskFile::Close() {
   owned_ = false;
   if (!replaces_.empty()) {
     if (ok && !MoveFileExW(WideName(temporary_).c_str(), WideName(replaces_).c_str(),
-                              MOVEFILE_REPLACE_EXISTING))
+                           MOVEFILE_REPLACE_EXISTING))
       ok = FALSE, e = GetLastError();
     if (!ok) DeleteFileW(WideName(temporary_).c_str());
     RemoveStopHook(*this);
