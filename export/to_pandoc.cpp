@@ -302,9 +302,10 @@ int RunPandoc(const PandocParams& params) {
   const std::string messages =
       NamePositions(pandoc.Messages(), LineCount(kPandocMacros), kDefinitionsName, paper, &map);
   if (status != 0) EndFailed(status, paper, messages);
-  // The input stays open until then: it guards itself against an output of its name.
+  // The input stays open until then: it guards itself against an output of its name. The
+  // output is written as any run's, beside the old one until it is complete.
   static dos::DiskFile output;
-  output.Create(to_standard_output ? std::string_view() : params.output, &input);
+  output.Replace(to_standard_output ? std::string_view() : params.output, &input);
   in.Close();
   auto writer = std::make_unique<dos::TextWriter>(output);
   writer->Write(dos::AsBytes(pandoc.Output()));

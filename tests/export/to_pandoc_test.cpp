@@ -171,6 +171,12 @@ TEST(ToPandoc, PassesOnPandocsMessagesAtThePapersLines) {
             "cyrout: pandoc could not read paper.tex (its exit status 64):\n"
             "Error at \"paper.tex\" (line 7, column 2):\nunexpected stumble\n\\stumble\n ^\n");
   EXPECT_FALSE(fs::exists(pandoc.dir / "paper.html"));
+  // An output that was there stays as it was.
+  WriteFile(pandoc.dir / "paper.html", "old");
+  fs::create_hard_link(pandoc.dir / "paper.html", pandoc.dir / "linked.html");
+  r = pandoc.Run({"--to", "html", "paper.tex"});
+  EXPECT_EQ(r.exit_code, cyrout::kPandocFailedExit);
+  EXPECT_EQ(ReadFile(pandoc.dir / "paper.html"), "old");
 
   // The joined line 4 stands for lines 4 and 5 of the paper: its first.
   pandoc.Answer("<p/>", "[WARNING] Could not load x at line @LINE@ column 9\n", 0, 4);
@@ -178,6 +184,8 @@ TEST(ToPandoc, PassesOnPandocsMessagesAtThePapersLines) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, "[WARNING] Could not load x at paper.tex line 4 column 9\n");
   EXPECT_EQ(ReadFile(pandoc.dir / "paper.html"), "<p/>");
+  // The new output took the old one's place: its other name keeps the old text.
+  EXPECT_EQ(ReadFile(pandoc.dir / "linked.html"), "old");
 }
 
 TEST(ToPandoc, WithoutPandocSaysWhichPackageBringsIt) {
