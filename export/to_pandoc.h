@@ -14,6 +14,7 @@
 #include "book.h"
 #include "console.h"
 #include "exporter.h"
+#include "runtime.h"
 
 namespace cyrout {
 
@@ -37,6 +38,7 @@ const PandocFormat* FindPandocFormat(std::string_view name);
 // error's number.
 inline constexpr int kNoPandocExit = 69;
 inline constexpr int kPandocFailedExit = 65;
+static_assert(!dos::IsRunTimeError(kNoPandocExit) && !dos::IsRunTimeError(kPandocFailedExit));
 
 // The output's name where -o gives none: the input's file name, in the current folder,
 // its extension (a dot after the last folder separator, not first in the name) replaced
