@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # cyrout --to with Debian's pandoc: every paper of examples/ and of data/papers/ (shaped
-# like SW 2.x and 5.x saves) and the test book, read into HTML and DOCX. The HTML must hold
+# like SW 2.x and 5.x saves) and the test books, read into HTML and DOCX. The HTML must hold
 # the paper's Russian words and its formulas as MathML, the DOCX (word/document.xml, and
 # word/footnotes.xml) its words and formulas; no word of a comment may show. Then what pandoc stumbled on before:
 # a control word's argument on the next line, each SW macro of swmacros-pandoc.ltx, and an
@@ -94,10 +94,11 @@ for paper in "$examples"/*.tex "$data"/papers/*.tex; do
   papers=$((papers + 1))
 done
 
-# --- The book: one document of the master and its chapters, in their order, beside the
+# --- The books: one document of the master and its chapters, in their order, beside the
 # --- master in the book's folder. data/book names a file outside its folder, which it
-# --- leaves out (exit status 20) as without --to.
-for book_case in "book 20"; do
+# --- leaves out (exit status 20) as without --to; data/thesis is a UTF-8 master whose
+# --- chapters have Cyrillic and accented names, which the book names anew in DIR.
+for book_case in "book 20" "thesis 0"; do
   read -r sources want <<<"$book_case"
   for format in html docx; do
     case_name="$sources, --to $format"
@@ -213,5 +214,5 @@ grep -q '^cyrout: pandoc could not read broken.tex' messages.txt || fail "$(cat 
 grep -q 'Error at "broken.tex" (line 9, column' messages.txt || fail "$(cat messages.txt)"
 [ ! -e broken.html ] || fail "broken.html was written"
 
-echo "PASSED: $papers papers and the book through pandoc into HTML and DOCX, split" \
+echo "PASSED: $papers papers and two books through pandoc into HTML and DOCX, split" \
   "arguments, every SW macro, an error at the paper's line"
