@@ -127,7 +127,8 @@ TEST(ToPandoc, ReadsTheWrittenBookFromItsFolder) {
   FakePandoc pandoc;
   fs::copy(CYROUT_BOOK_DATA, pandoc.dir / "src", fs::copy_options::recursive);
   auto r = pandoc.Run({"--to", "docx", "--book", "book", "src/master.tex", "?", "y"});
-  EXPECT_EQ(r.exit_code, cyrout::kBookLeftOut) << r.err;  // ../outside, as without --to
+  // The book leaves ../outside out, as without --to.
+  EXPECT_EQ(r.exit_code, cyrout::kBookLeftOut) << r.err;
   const std::string book = "book";  // as given
   EXPECT_EQ(ReadFile(pandoc.dir / "args.txt"),
             "--from=latex\n--to=docx\n--standalone\n--resource-path=" + book + "\n-\n" + book +
