@@ -1,11 +1,17 @@
 // cyr-bench-input: made-up inputs of any size for the benchmarks, the same bytes for the same
 // kind, size and seed on every machine (the generator is a fixed 64-bit mix, not <random>).
 //
-//   cyr-bench-input sw SIZE [SEED [FORMS]]  a TCI-LaTeX paper as SW saves it
+//   cyr-bench-input sw SIZE [SEED [FORMS]]  a paper in SW's LaTeX as SW saves it
 //   cyr-bench-input cp866 SIZE [SEED]       a CP866 DOS text
 //   cyr-bench-input short SIZE [SEED]       a CP866 text of lines of 1 to 3 bytes
 //   cyr-bench-input paper SIZE [SEED]       a SW paper with the statistics of real ones
 //   cyr-bench-input doslatex SIZE [SEED]    a Russian LaTeX text in CP866, likewise
+//   cyr-bench-input percents|inputs|buttons SIZE
+//                                           inputs that once took the square of their
+//                                           lines: lines of "a%", each joined to the next;
+//                                           lines of 9,000 "\input{" that do not close;
+//                                           lines of 5,000 "\TeXButton{b}{" whose code
+//                                           does not close
 //
 // SIZE is a number of bytes, or of KiB or MiB with a k or m after it; the output has exactly
 // that many bytes and goes to standard output.
@@ -1007,6 +1013,14 @@ void ShortLines(Output& out, Rng& rng) {
   out.Put(std::string(out.left(), ' '));
 }
 
+// The same line over and over, CR LF after each; blanks fill what no whole line does.
+void SameLines(Output& out, std::string_view piece, std::size_t pieces) {
+  std::string line;
+  for (std::size_t i = 0; i < pieces; ++i) line += piece;
+  while (out.Fits(line.size(), 0)) out.Line(line);
+  out.Put(std::string(out.left(), ' '));
+}
+
 bool ParseSize(const char* s, std::size_t& size) {
   char* end = nullptr;
   unsigned long long n = std::strtoull(s, &end, 10);
@@ -1030,20 +1044,36 @@ int main(int argc, char** argv) {
   int only = Paper::kMixed;
   for (int f = 0; f < 3; ++f)
     if (forms == kFormNames[f]) only = f;
-  if (argc < 3 || argc > (kind == "sw" ? 5 : 4) ||
+  // The inputs of one line over and over: its piece and how many times a line holds it.
+  struct Repeated {
+    std::string_view kind, piece;
+    std::size_t pieces;
+  };
+  constexpr Repeated kRepeated[] = {
+      {"percents", "a%", 1}, {"inputs", "\\input{", 9000}, {"buttons", "\\TeXButton{b}{", 5000}};
+  const Repeated* repeated = nullptr;
+  for (const Repeated& r : kRepeated)
+    if (kind == r.kind) repeated = &r;
+  if (argc < 3 ||
+      argc > (kind == "sw" ? 5
+              : repeated   ? 3
+                           : 4) ||
       (kind != "sw" && kind != "cp866" && kind != "short" && kind != "paper" &&
-       kind != "doslatex") ||
+       kind != "doslatex" && !repeated) ||
       !ParseSize(argv[2], size) || (only == Paper::kMixed && forms != "mixed")) {
     std::fprintf(stderr,
                  "usage: cyr-bench-input sw SIZE[k|m] [SEED [mixed|raw|tex|ansi]]\n"
-                 "       cyr-bench-input cp866|short|paper|doslatex SIZE[k|m] [SEED]\n");
+                 "       cyr-bench-input cp866|short|paper|doslatex SIZE[k|m] [SEED]\n"
+                 "       cyr-bench-input percents|inputs|buttons SIZE[k|m]\n");
     return 2;
   }
   Rng rng(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1998);
   static char buf[1 << 16];
   std::setvbuf(stdout, buf, _IOFBF, sizeof buf);
   Output out(size);
-  if (kind == "sw") {
+  if (repeated) {
+    SameLines(out, repeated->piece, repeated->pieces);
+  } else if (kind == "sw") {
     Paper paper(out, rng, only);
     paper.Write(out);
   } else if (kind == "short") {

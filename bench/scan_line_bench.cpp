@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "line_settle.h"
@@ -55,17 +56,19 @@ std::vector<std::string> TypicalLines() {
 struct ScanFixture {
   void Line(const std::string& line) {
     in.Assign(dos::AsBytes(line));
-    out.Clear();
+    out->Clear();
     const cyrout::Settled settled = cyrout::SettleLine(pending, in, out, scanner, settle_state);
     benchmark::DoNotOptimize(settled);
-    scanner.Scan(in, settled.scan_from, out);
-    pending.Assign(out);
+    scanner.Scan(in, settled.scan_from, *out);
+    std::swap(pending, out);
   }
 
   cyrout::Scanner scanner;
   cyrout::SettleState settle_state;
   cyrout::InputLine in;
-  cyrout::Line out, pending;
+  cyrout::Line lines[2];
+  cyrout::Line* out = &lines[0];
+  cyrout::Line* pending = &lines[1];
 };
 
 void Run(benchmark::State& state, const std::vector<std::string>& lines) {
@@ -74,7 +77,7 @@ void Run(benchmark::State& state, const std::vector<std::string>& lines) {
   for (const std::string& l : lines) bytes += l.size();
   for (auto _ : state) {
     for (const std::string& l : lines) f.Line(l);
-    benchmark::DoNotOptimize(f.pending);
+    benchmark::DoNotOptimize(*f.pending);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
   state.counters["per_byte"] =

@@ -6,7 +6,7 @@ set(CPACK_PACKAGE_VENDOR cyr)
 set(CPACK_PACKAGE_CONTACT "cyr maintainers <cyr@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Russian text in and out of SW, the word processor")
 set(CPACK_PACKAGE_DESCRIPTION
-    "cyrout turns a TCI-LaTeX file saved by SW into a CP866 LaTeX document, cyrin turns a \
+    "cyrout turns a paper that SW saved in SW's LaTeX into a CP866 LaTeX document, cyrin turns a \
 CP866 DOS text into SW's codes, and cyrkey-sim runs the cyrkey keyboard hook on a simulated \
 Windows 3.1 system.")
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)

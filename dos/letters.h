@@ -67,6 +67,13 @@ constexpr std::optional<SubstituteLetter> SubstituteForCp866(Byte b) {
     if (LetterOf(s.cp).cp866 == b) return s;
   return std::nullopt;
 }
+// True when SW takes CP1251 code b for a substitute letter, not for the character that
+// CP1251 has there (Ў, Ґ, ї, DEL).
+constexpr bool IsSubstituteCode(int b) {
+  for (const SubstituteLetter& s : kSubstituteLetters)
+    if (s.code == b) return true;
+  return false;
+}
 
 // Every letter has a byte of the upper half in both pages, no two share one; the substitute
 // codes are four bytes that no letter has in CP1251 (its Ў, Ґ, ї and DEL), and no form holds a

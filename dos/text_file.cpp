@@ -164,6 +164,19 @@ std::span<Byte> TextReader::ReadLine(std::size_t cap) {
   }
 }
 
+bool TextReader::Skip(Bytes prefix) {
+  if (lf_pending_) SkipLf();
+  for (;;) {
+    const std::size_t have = std::min(end_ - pos_, prefix.size());
+    if (Bytes(buf_ + pos_, have) != prefix.substr(0, have)) return false;
+    if (have == prefix.size()) {
+      pos_ += have;
+      return true;
+    }
+    if (!ReadMore(Op::kRead)) return false;
+  }
+}
+
 void TextReader::SkipLf() {
   lf_pending_ = false;
   if (Fill(Op::kRead) && buf_[pos_] == kLF) ++pos_;

@@ -90,6 +90,9 @@ class TextReader final {
   std::span<Byte> ReadLine(std::size_t cap);
   // True when the line last read was cut at cap: more of that same line comes next.
   bool LineCut() const { return cut_; }
+  // Takes the bytes of prefix where the input goes on with them, reading no more than it
+  // takes to tell; gives false, and takes nothing, where it does not.
+  bool Skip(Bytes prefix);
   // The whole lines at the read position that end in CR LF, as many as follow one another
   // in the buffer and fit in max bytes with their line ends: their bytes as they stand,
   // line ends included, and how many lines they are, the same lines that ReadLine would

@@ -10,6 +10,10 @@
 
 namespace dos {
 
+// U+FEFF, the byte order mark: where it begins a UTF-8 text it only tells the encoding, and
+// goes; anywhere else it is a character.
+inline constexpr Byte kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+
 // The bytes of code point cp (at most U+10FFFF, no surrogate) at out; gives their number,
 // 1 to 4.
 constexpr std::size_t EncodeUtf8(char32_t cp, Byte* out) {
@@ -93,6 +97,12 @@ class Utf8Check {
         ++i;
         while (i + ByteBlock::kSize <= n && ByteBlock::Load(p + i).Bits() == 0)
           i += ByteBlock::kSize;
+        continue;
+      }
+      // Then two bytes, as a Russian letter is: a lead of 0xC2..0xDF and a continuation.
+      if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+        multibyte_ = true;
+        i += 2;
         continue;
       }
       Utf8Char c = DecodeUtf8(p + i, n - i);

@@ -4,7 +4,8 @@
 
 #include "cp866.h"
 #include "exporter.h"
-#include "file_refs.h"
+#include "macro_file.h"
+#include "utf8.h"
 
 namespace cyrout {
 namespace {
@@ -12,12 +13,39 @@ namespace {
 using dos::Cp866;
 
 constexpr std::string_view kDocumentStyle = "\\documentstyle";
-constexpr std::string_view kMacroFileLine = "\\input tcilatex";
-// In UTF-8 the replaced preamble is today's LaTeX's, with the UTF-8 support; a kept
-// support line names that support's macro file.
+// In UTF-8 the replaced preamble is today's LaTeX's.
 constexpr std::string_view kDocumentClass = "\\documentclass";
-constexpr std::string_view kUtf8Package = "\\usepackage{cyrutf8}";
-constexpr std::string_view kUtf8MacroFileLine = "\\input{tcilatex-utf8";  // and "}"
+
+// The support line: the paper's language for the support, then the support's own macro
+// file for the output's encoding, which LaTeX 2.09 papers read as well as LaTeX2e ones:
+//   \def\cyrlanguage{russian}\input tcilatex           (CP866)
+//   \def\cyrlanguage{russian}\input{tcilatex-utf8}     (UTF-8)
+constexpr std::string_view kLanguage = "\\def\\cyrlanguage{", kLanguageEnd = "}";
+constexpr std::string_view kRussian = "russian", kOtherLanguage = "english";
+constexpr std::string_view kInput = "\\input";
+constexpr std::string_view kCp866Support = "tcilatex", kUtf8Support = "tcilatex-utf8";
+constexpr std::size_t kSupportLineSize = 64;
+static_assert(kLanguage.size() + kOtherLanguage.size() + kLanguageEnd.size() + kInput.size() +
+                  kUtf8Support.size() + 3 <=
+              kSupportLineSize);
+
+template <class Text>
+void AppendLanguage(Text& line, bool russian) {
+  line.Append(dos::AsBytes(kLanguage));
+  line.Append(dos::AsBytes(russian ? kRussian : kOtherLanguage));
+  line.Append(dos::AsBytes(kLanguageEnd));
+}
+// "\input" and the support's name, with braces or without. In UTF-8 always with braces, as
+// LaTeX's \input takes a name: TeX reads both forms alike, and other LaTeX readers
+// (pandoc's) read only that one.
+template <class Text>
+void AppendInput(Text& line, Form form, bool braced) {
+  braced = braced || form == Form::kUtf8;
+  line.Append(dos::AsBytes(kInput));
+  line.Append(braced ? '{' : ' ');
+  line.Append(dos::AsBytes(form == Form::kUtf8 ? kUtf8Support : kCp866Support));
+  if (braced) line.Append('}');
+}
 
 // Where the screen texts stand: column and row of the 80 x 25 screen.
 constexpr int kLeft = 20, kTitleRow = 12, kModeRow = 13, kFilesRow = 14, kCountRow = 15,
@@ -53,7 +81,7 @@ void Exporter::Run(const Params& params) {
   screen_.Write(keep_options_ ? Cp866(u8" с сохранением опций").View()
                               : Cp866(u8" с коррекцией опций").View());
   screen_.TextColor(dos::kLightGrey);
-  screen_.Write(Cp866(u8" TCI-LaTex-а:"));
+  screen_.Write(Cp866(u8" SW-LaTeX-а:"));
   screen_.GotoXY(kFilesColumn, kFilesRow);
   screen_.TextColor(dos::kLightGreen);
   screen_.WriteTyped(dos::AsBytes(params.input));
@@ -68,29 +96,38 @@ void Exporter::Run(const Params& params) {
   const Look look = LookAhead(params.reading, replace);
   if (params.output_start) params.output_start->Create();
   scanner_.Configure({form_, keep_options_, look.utf8, params.names});
+  // A text typed at a terminal was not looked over: it may be Russian, and its document
+  // may begin.
+  const Language& language = look.language;
+  russian_ = !language.counted || language.mostly_cyrillic;
+  cyrillic_ = !language.counted || language.cyrillic;
+  support_due_ =
+      !drop_support_line_ && ((replace || language.counted) ? look.document_line > 0 : true);
   ShowReading();
+  if (look.utf8) in_.Skip(dos::Bytes(dos::kByteOrderMark, 3));
   if (replace) ReplacePreamble(params.style, look.document_line);
 
   while (!in_.AtEnd()) {
     ReadNextLine();
     out_line_->Clear();
     DropMacroFileLine();
-    const Settled settled = SettleLine(*pending_, in_line_, *out_line_, scanner_, settle_state_);
+    const Settled settled = SettleLine(pending_, in_line_, out_line_, scanner_, settle_state_);
     if (origins_) [[unlikely]] {
       writing_from_ = pending_from_;
       out_from_ = out_line_->Empty() ? line_no_ : pending_from_;  // a joined head's line
     }
+    if (settled.lines) DeclareShellFallbacks(*pending_);  // it goes out, whole or in part
     for (std::size_t i = 0; i < settled.lines; ++i) WriteLine(settled.write[i]);
-    ScanLines(NameUtf8Support(settled.scan_from));
+    ScanLines(LoadSupport(settled.scan_from));
     if (origins_) [[unlikely]] {
       writing_from_ = line_no_;
       pending_from_ = out_from_;
     }
-    DeclareShellFallbacks();
     std::swap(out_line_, pending_);  // the converted line is the line before of the next pass
   }
   // The last line goes out as it is: nothing follows that it could be joined with.
   writing_from_ = pending_from_;
+  DeclareShellFallbacks(*pending_);
   WriteLine(*pending_);
   if (StandIns()) {
     screen_.GotoXY(kLeft, kReadingRow + 1);
@@ -108,6 +145,7 @@ void Exporter::ScanLines(std::size_t scan_from) {
     ReadNextLine();
     out_line_->Clear();
     out_from_ = line_no_;
+    settle_state_.front = {};
     end = end == ScanEnd::kInArgument ? scanner_.ContinueArgument(in_line_, *out_line_)
                                       : scanner_.Scan(in_line_, 1, *out_line_);
   }
@@ -130,8 +168,7 @@ void Exporter::ShowReading() {
 
 void Exporter::ReadNextLine() {
   in_line_.Point(in_.ReadLine(kLineSize));
-  if (ReadAsUtf8()) scanner_.ReadAsUtf8(in_line_, at_input_start_);
-  at_input_start_ = false;
+  if (ReadAsUtf8()) scanner_.ReadAsUtf8(in_line_);
   ++line_no_;
   screen_.ShowCount(kCountColumn, kCountRow, line_no_);
 }
@@ -143,38 +180,56 @@ void Exporter::ReadNextLine() {
 void Exporter::ReplacePreamble(std::string_view style, long long document_line) {
   if (document_line == 0) return;
   for (long long n = 0; n < document_line; ++n) in_.ReadLine(kLineSize);
-  at_input_start_ = false;
-  const bool utf8 = form_ == Form::kUtf8;
   skipped_ = document_line;
   if (origins_) NoteOrigin();
-  out_.Write(dos::AsBytes(utf8 ? kDocumentClass : kDocumentStyle));
+  out_.Write(dos::AsBytes(form_ == Form::kUtf8 ? kDocumentClass : kDocumentStyle));
   out_.Write(dos::AsBytes(style));  // whole, however long
   out_.EndLine();
-  if (utf8) WriteLine(dos::AsBytes(kUtf8Package));
+  if (support_due_) WriteSupportLine();
   WriteLine(dos::AsBytes(kBeginDocument));
 }
 
-// The line that loads SW's macro file means nothing to plain LaTeX; the next line takes its
-// place, whether or not there is one.
-void Exporter::DropMacroFileLine() {
-  if ((!keep_options_ || drop_support_line_) && in_line_.HasAt(1, kMacroFileLine)) ReadNextLine();
+void Exporter::WriteSupportLine() {
+  dos::ShortString<kSupportLineSize> line;
+  AppendLanguage(line, russian_);
+  AppendInput(line, form_, false);
+  WriteLine(line);
+  support_due_ = false;
 }
 
-// A support line that the options keep: "\input tcilatex" and what follows it, unless the
-// name goes on ("\input tcilatexold" is some other file). The name goes in braces, as
-// LaTeX's \input takes it: TeX reads both forms alike, and other LaTeX readers (pandoc's)
-// read only that one in a paper's text.
-std::size_t Exporter::WriteUtf8Support(std::size_t scan_from) {
-  if (!in_line_.HasAt(1, kMacroFileLine)) return scan_from;
-  const dos::Byte next = in_line_.At(kMacroFileLine.size() + 1);
-  if (IsAsciiLetter(next) || next == '-') return scan_from;
-  // The name as TeX's own \input reads it: "tcilatex" and what follows it up to a blank.
-  const FileRefAt ref = FindFileRef(in_line_.View(), 0);
-  const std::size_t name_end = ref.ref ? ref.name_end : kMacroFileLine.size();
-  out_line_->Append(dos::AsBytes(kUtf8MacroFileLine));
-  out_line_->Append(in_line_.Piece(kMacroFileLine.size() + 1, name_end - kMacroFileLine.size()));
-  out_line_->Append(dos::Byte{'}'});
-  return name_end + 1;
+// SW's macro file means nothing to plain LaTeX: the line that loads it goes, and the next
+// line takes its place, whether or not there is one. For a reader that is handed the macros
+// otherwise, every such line goes, whatever the options keep.
+void Exporter::DropMacroFileLine() {
+  if (!drop_support_line_ && (keep_options_ || support_due_)) return;
+  if (FindMacroFileCommand(in_line_.View())) ReadNextLine();
+}
+
+// A paper without a macro-file line of its own gets the support line before its document
+// begins where it holds Russian letters; every macro-file line that stays loads the support
+// of the output's encoding, with its blanks before it, its form and what follows it on the
+// line, and the first one of the preamble is the support line: in the place of a dropped
+// one, the support line alone.
+std::size_t Exporter::LoadSupport(std::size_t scan_from) {
+  if (in_line_.HasAt(1, kBeginDocument)) {
+    if (support_due_ && cyrillic_) WriteSupportLine();
+    support_due_ = false;
+    return scan_from;
+  }
+  if (scan_from != 1) return scan_from;
+  const MacroFileCommand command = FindMacroFileCommand(in_line_.View());
+  if (!command) return scan_from;
+  const bool support = support_due_;
+  support_due_ = false;
+  if (support && !keep_options_) {
+    AppendLanguage(*out_line_, russian_);
+    AppendInput(*out_line_, form_, false);
+    return in_line_.Length() + 1;
+  }
+  out_line_->Append(in_line_.Piece(1, command.begin));
+  if (support) AppendLanguage(*out_line_, russian_);
+  AppendInput(*out_line_, form_, command.braced);
+  return command.end + 1;
 }
 
 // Walks the control words of line: a backslash after an even run of backslashes, then ASCII

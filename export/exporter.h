@@ -52,8 +52,8 @@ struct Params {
   FileNames* names = nullptr;           // the names of referred files, kept where null
   OutputStart* output_start = nullptr;  // where null, the output is there already
   LineOrigins* origins = nullptr;       // told where each written line comes from, where set
-  // The support line "\input tcilatex" goes even where the options are kept: the output is
-  // for a reader that is handed SW's macros otherwise (pandoc, for cyrout --to).
+  // No support line, and every macro-file line goes, even where the options are kept: the
+  // output is for a reader that is handed SW's macros otherwise (pandoc, for cyrout --to).
   bool drop_support_line = false;
 };
 
@@ -82,34 +82,45 @@ class Exporter {
 
  private:
   void ReadNextLine();
+  // What the look found of the paper's language: whether it counted the letters, and
+  // whether the text holds Cyrillic letters, and mostly such.
+  struct Language {
+    bool counted = false, cyrillic = false, mostly_cyrillic = false;
+  };
   // The one look ahead over the input, which goes back to its start afterwards: the
-  // reading, where it is to be guessed, and the line that begins the document, where the
-  // preamble is to be replaced: the number of lines up to and including that line, or 0
-  // where there is none or none was looked for (utf8_reading.cpp).
+  // reading, where it is to be guessed; the line that begins the document: the number of
+  // lines up to and including that line, or 0 where there is none or none was looked for
+  // (none is looked for where the preamble stays and what is typed at a terminal is read,
+  // nor past the text that the language is counted on); and the language
+  // (utf8_reading.cpp).
   struct Look {
     bool utf8 = false;
     long long document_line = 0;
+    Language language;
   };
   Look LookAhead(Reading reading, bool find_document);
   void ReplacePreamble(std::string_view style, long long document_line);
   void ShowReading();
+  // The support line: the one line that loads the support of the output's encoding and
+  // names the paper's language for it, written once, before the document begins.
+  void WriteSupportLine();
+  // SW's macro-file line is dropped where the options are corrected, but for the first one
+  // of the preamble, which gives its place to the support line; every one where the
+  // support line is dropped.
   void DropMacroFileLine();
-  // The kept support line "\input tcilatex" names the UTF-8 support in the UTF-8 form:
-  // gives where the scan goes on.
-  // The look is inline: it is made at every line, and a call would cost the loop more.
-  std::size_t NameUtf8Support(std::size_t scan_from) {
-    if (form_ != Form::kUtf8 || !keep_options_ || scan_from != 1) return scan_from;
-    return WriteUtf8Support(scan_from);
-  }
-  std::size_t WriteUtf8Support(std::size_t scan_from);
+  // Before the scan of the line just read: the support line where the document begins and
+  // none has been written; a macro-file line that stays loads the output's support, the
+  // first one of the preamble as the support line. Gives where the scan goes on.
+  std::size_t LoadSupport(std::size_t scan_from);
   // The scan of the line just read, and of the lines that a bold argument takes with it.
   void ScanLines(std::size_t scan_from);
   // In a kept preamble, a line before each line that names an SW shell: where TeX finds no
   // file of that name, LaTeX loads the generic shell in its place (shell_fallback.cpp).
-  void DeclareShellFallbacks() {
-    if (keep_options_ && !past_preamble_) FindShells();
+  // Called with each converted line just before it is written.
+  void DeclareShellFallbacks(const Line& line) {
+    if (keep_options_ && !past_preamble_) FindShells(line);
   }
-  void FindShells();
+  void FindShells(const Line& line);
   void WriteShellFallback(dos::Bytes name, std::string_view extension, bool bare);
   // The one place where converted lines leave: in UTF-8 a control word that a non-ASCII
   // character follows gets a blank after it, as such a character is a letter to the
@@ -134,6 +145,8 @@ class Exporter {
   std::array<Line, 2> lines_;
   Line* out_line_ = &lines_[0];
   Line* pending_ = &lines_[1];
+  // What the settling knows of the lines before: a verbatim environment, the converted
+  // line's front.
   SettleState settle_state_;
   long long line_no_ = 0;  // wide, so that the count stays right on any input
   // Where the text of the pending line, of the converted line and of the lines being
@@ -145,7 +158,12 @@ class Exporter {
   bool drop_support_line_ = false;
   Form form_ = Form::kCp866;
   bool past_preamble_ = false;  // a line with "\begin{document}" has been read
-  bool at_input_start_ = true;  // no line has been read yet: a BOM may stand first
+  // The support line: still to be written in the preamble, which is there until the
+  // document begins (where the look found that it begins or, in what is typed, as may
+  // be), and what it names.
+  bool support_due_ = false;
+  bool russian_ = true;   // the text is mostly Cyrillic, or was not counted
+  bool cyrillic_ = true;  // the text holds Cyrillic letters, or was not counted
 };
 
 }  // namespace cyrout

@@ -2,10 +2,13 @@
 // text: the scan copies it as it stands, and a book follows it to the file.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "short_string.h"
+#include "text_file.h"
 
 namespace cyrout {
 
@@ -51,8 +54,40 @@ struct FileRefAt {
   std::size_t name_begin = 0, name_end = 0;
 };
 
-// The reference whose backslash is at offset at of line.
-FileRefAt FindFileRef(dos::Bytes line, std::size_t at);
+// The brace groups of a line, for the walks over groups that would otherwise each go on to
+// the line's end: where each "{" closes, and from each offset the first byte at that
+// offset's own level (past the groups that close) that ends a bracket group, a "]", or
+// stops it, a "}" or a "{" that does not close. A brace or bracket after an odd run of
+// backslashes is a character. Built over a line in one pass, the first time a walk on it
+// runs long, and good while the line is (Reset at a new one).
+class GroupIndex {
+ public:
+  static constexpr std::size_t kNone = 0xFFFF;  // no offset of a line of kLineSize bytes
+  // The bytes that a walk over a group takes by itself before it asks the index: most
+  // groups close within them, and the index costs a pass over the whole line.
+  static constexpr std::size_t kShortWalk = 256;
+  void Reset() { line_ = {}; }
+  // Built over line, where it is not yet.
+  void Cover(dos::Bytes line);
+  bool Covers(dos::Bytes line) const {
+    return line_.data() == line.data() && line_.size() >= line.size();
+  }
+  // The offset of the "}" that closes the "{" at offset open, or kNone.
+  std::size_t Close(std::size_t open) const { return close_[open]; }
+  // The first offset at or after from at its level that ends or stops a bracket group.
+  std::size_t Stop(std::size_t from) const { return stop_[from]; }
+  // The line's bytes from offset open (a "{") up to its "}" at offset close moved one on,
+  // that "}" gone (the scan drops a button's braces so).
+  void MoveGroupOn(std::size_t open, std::size_t close);
+
+ private:
+  dos::Bytes line_;
+  std::array<std::uint16_t, dos::kLineSize + 1> close_, stop_;
+};
+
+// The reference whose backslash is at offset at of line; index, where given, takes over the
+// walks over its groups that run long.
+FileRefAt FindFileRef(dos::Bytes line, std::size_t at, GroupIndex* index = nullptr);
 
 // What a run does with the names of the files that its input refers to. name is spelt as
 // the input spells it: UTF-8 where the input is read as UTF-8, else SW's bytes. The answer

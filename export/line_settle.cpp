@@ -3,6 +3,7 @@
 #include "line_settle.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace cyrout {
 namespace {
@@ -29,25 +30,24 @@ std::size_t CommentStart(const Line& line) {
   return 0;
 }
 
-// The position of the first "%" of the continuation run that ends line, or 0 when there is
-// none. A "%" after an odd number of backslashes is TeX's percent sign, and a "%" inside a
-// comment is the comment's own text (SW boxes its comment banners with them): neither is a
-// continuation. The last "%" counts all the same when the split-cedilla mend has put it
-// there.
-std::size_t ContinuationStart(const Line& line, bool last_is_ours) {
-  std::size_t len = line.Length();
-  if (len == 0 || line.Last() != kPercent) return 0;
-  if (last_is_ours) {
-    std::size_t start = len;
-    while (start > 1 && line.At(start - 1) == kPercent) --start;
-    std::size_t comment = CommentStart(line);
-    return comment && comment < start ? len : std::max(start, comment);
+// The facts of a LineFront, taken on a byte at a time: f.length grows by one.
+void Take(LineFront& f, dos::Byte c, bool utf8) {
+  ++f.length;
+  f.chars += !utf8 || (c & 0xC0) != 0x80;
+  if (c == kPercent && f.comment == 0 && f.backslashes % 2 == 0) f.comment = f.length;
+  if (c == kBlank) f.last_blank = f.length, f.blank_chars = f.chars;
+  if (c == kBackslash) {
+    ++f.backslashes;
+    f.letters = 0;
+  } else if (IsAsciiLetter(c)) {
+    if (f.letters++ == 0) f.control_word = f.backslashes % 2 == 1;
+    f.backslashes = 0;
+  } else {
+    f.backslashes = f.letters = 0;
   }
-  std::size_t comment = CommentStart(line);
-  if (comment == 0) return 0;  // every "%" of the run is a percent sign
-  for (std::size_t p = comment; p <= len; ++p)
-    if (line.At(p) != kPercent) return 0;  // the run is inside a comment
-  return comment;
+}
+void TakeAll(LineFront& f, dos::Bytes text, bool utf8) {
+  for (dos::Byte c : text) Take(f, c, utf8);
 }
 
 // The position of the "{" or "[" that begins next but for blanks, or 0 where it begins
@@ -59,29 +59,106 @@ std::size_t ArgumentStart(const InputLine& next) {
   return c == '{' || c == '[' ? p : 0;
 }
 
-// One settling: the lines and what they are read with.
+// One settling: the lines and what they are read with. What pending holds past the front
+// that the settling before left (front.length bytes) is looked at as the old rules look,
+// from the end back, and as far as the front only: the front's facts stand for the rest.
 struct Settling {
-  Line& pending;
+  Line*& pending;
   const InputLine& next;
-  Line& out;
+  Line*& out;
   const Scanner& scanner;
+  LineFront& front;  // of *pending's first bytes; then of *out
   Settled result;
+  std::size_t comment = 0;  // pending's comment, once ContinuationStart has found it
 
+  bool Utf8() const { return scanner.Configured().form == Form::kUtf8; }
   void Write(dos::Bytes piece) { result.write[result.lines++] = piece; }
+  dos::Byte At(std::size_t p) const { return pending->At(p); }
+
+  // The run of backslashes before position end (at most one past the front's end).
+  std::size_t BackslashesBefore(std::size_t end) const {
+    std::size_t n = 0;
+    while (end - n > front.length + 1 && At(end - n - 1) == kBackslash) ++n;
+    return end - n == front.length + 1 ? n + front.backslashes : n;
+  }
+  // The first "%" of pending that begins a comment, or 0.
+  std::size_t Comment() const {
+    if (front.comment) return front.comment;
+    for (std::size_t at = pending->Find(kPercent, front.length + 1); at;
+         at = pending->Find(kPercent, at + 1))
+      if (BackslashesBefore(at) % 2 == 0) return at;
+    return 0;
+  }
+  // The characters of positions from to to, as the output form counts them.
+  std::size_t Chars(std::size_t from, std::size_t to) const {
+    if (!Utf8()) return to + 1 - from;
+    std::size_t n = 0;
+    for (std::size_t p = from; p <= to; ++p) n += (At(p) & 0xC0) != 0x80;
+    return n;
+  }
+  // The facts of pending's first end bytes, from the front's and from a look back over the
+  // rest: as far as the last blank, and as far as the letters and backslashes it ends in.
+  LineFront FrontOf(std::size_t end) {
+    if (front.length > end) front = {};
+    LineFront f = front;
+    f.length = end;
+    f.comment = comment && comment <= end ? comment : 0;
+    std::size_t blank = end;
+    while (blank > front.length && At(blank) != kBlank) --blank;
+    if (blank > front.length) {
+      f.last_blank = blank;
+      f.blank_chars = front.chars + Chars(front.length + 1, blank);
+    }
+    f.chars = front.chars + Chars(front.length + 1, end);
+    std::size_t letters = 0;
+    while (end - letters > front.length && IsAsciiLetter(At(end - letters))) ++letters;
+    if (end - letters > front.length) {  // the run begins after the front
+      f.letters = letters;
+      f.control_word = letters && BackslashesBefore(end - letters + 1) % 2 == 1;
+      f.backslashes = letters ? 0 : BackslashesBefore(end + 1);
+    } else if (letters) {  // it goes on into the front, or begins there
+      f.control_word = front.letters ? front.control_word : front.backslashes % 2 == 1;
+      f.letters = front.letters + letters;
+      f.backslashes = 0;
+    }
+    return f;
+  }
 
   // SW writes з and З, which travel under the codes of ç and Ç, as a cedilla over c or C,
   // and may split that accent over two lines. Gives true when it mended one.
   bool MendSplitCedilla() {
-    const std::size_t len = pending.Length();
+    const std::size_t len = pending->Length();
     const dos::Byte first = next.At(1);
-    if (len < 2 || pending.Last() != 'c' || pending.At(len - 1) != kBackslash ||
+    if (len < 2 || pending->Last() != 'c' || pending->At(len - 1) != kBackslash ||
         (first != 'c' && first != 'C'))
       return false;
-    pending.Truncate(len - 2);
-    pending.Append(kPercent);
-    scanner.AppendLetter(out, first == 'c' ? kCedillaSmall : kCedillaCapital);
+    pending->Truncate(len - 2);
+    if (front.length > len - 2) front = {};
+    pending->Append(kPercent);
+    scanner.AppendLetter(*out, first == 'c' ? kCedillaSmall : kCedillaCapital);
     result.scan_from = 2;
     return true;
+  }
+
+  // The position of the first "%" of the continuation run that ends pending, or 0 when
+  // there is none. A "%" after an odd number of backslashes is TeX's percent sign, and a
+  // "%" inside a comment is the comment's own text (SW boxes its comment banners with
+  // them): neither is a continuation. The last "%" counts all the same when the
+  // split-cedilla mend has put it there.
+  std::size_t ContinuationStart(bool last_is_ours) {
+    const Line& line = *pending;
+    std::size_t len = line.Length();
+    if (len == 0 || line.Last() != kPercent) return 0;
+    comment = Comment();
+    if (last_is_ours) {
+      std::size_t start = len;
+      while (start > 1 && line.At(start - 1) == kPercent) --start;
+      return comment && comment < start ? len : std::max(start, comment);
+    }
+    if (comment == 0) return 0;  // every "%" of the run is a percent sign
+    for (std::size_t p = comment; p <= len; ++p)
+      if (line.At(p) != kPercent) return 0;  // the run is inside a comment
+    return comment;
   }
 
   // Moves the word before run_start (a continuation run, or the end of the line but for its
@@ -92,28 +169,34 @@ struct Settling {
   // outgrow a line's store, as the scanner reckons what the scan of the rest of the next
   // line adds.
   bool JoinContinuation(std::size_t run_start) {
-    std::size_t blank = 0;  // the last blank before the run; 0 when there is none
-    for (std::size_t p = run_start - 1; p >= 1; --p) {
-      if (pending.At(p) == kBlank) {
-        blank = p;
-        break;
-      }
-    }
-    const dos::Byte after = out.Empty() ? next.At(result.scan_from) : out.At(1);
-    const bool part = IsAsciiLetter(after) && EndsInControlWord(pending, run_start);
-    const bool long_head = scanner.CharPos(pending, blank) >= kLongHead;
+    const LineFront before = FrontOf(run_start - 1);
+    const std::size_t blank = before.last_blank;  // the last blank before the run, or 0
+    const dos::Byte after = out->Empty() ? next.At(result.scan_from) : out->At(1);
+    const bool part = IsAsciiLetter(after) && before.letters && before.control_word;
+    const bool long_head = before.blank_chars >= kLongHead;
     const std::size_t carried = run_start - 1 - (long_head ? blank : 0) + part;
-    if (carried + out.Length() > kLineSize ||
-        !scanner.Fits(next, result.scan_from, kLineSize - carried - out.Length()))
+    if (carried + out->Length() > kLineSize ||
+        !scanner.Fits(next, result.scan_from, kLineSize - carried - out->Length()))
       return false;
-    pending.Truncate(run_start - 1);
-    if (part) out.Prepend(dos::AsBytes(" "));
-    out.Prepend(pending.Piece(blank + 1, run_start - 1 - blank));
+    pending->Truncate(run_start - 1);
     if (long_head) {
-      Write(pending.Piece(1, blank));
-    } else {
-      out.Prepend(pending.Piece(1, blank));
+      // The word goes in front of what out holds; the head is written from pending.
+      if (part) out->Prepend(dos::AsBytes(" "));
+      out->Prepend(pending->Piece(blank + 1, run_start - 1 - blank));
+      Write(pending->Piece(1, blank));
+      front = {};
+      TakeAll(front, *out, Utf8());
+      return true;
     }
+    // The whole line is carried: it stays where it is, and what out holds follows it.
+    front = before;
+    if (part) {
+      pending->Append(kBlank);
+      Take(front, kBlank, Utf8());
+    }
+    pending->Append(*out);
+    TakeAll(front, *out, Utf8());
+    std::swap(pending, out);
     return true;
   }
 
@@ -125,11 +208,13 @@ struct Settling {
   bool JoinArgument() {
     const std::size_t open = ArgumentStart(next);
     if (open == 0) return false;
-    std::size_t end = pending.Length();
-    while (end && IsBlank(pending.At(end))) --end;
-    if (!EndsInControlWord(pending, end + 1) || CommentStart(pending) ||
-        (end >= 5 && pending.HasAt(end - 4, "\\verb")))
-      return false;
+    std::size_t end = pending->Length();
+    while (end && IsBlank(At(end))) --end;
+    if (end >= 5 && pending->HasAt(end - 4, "\\verb")) return false;
+    // The control word and the comment are looked for as the join looks: back to the
+    // front, whose facts stand for the rest of a line that joins have grown.
+    const LineFront before = FrontOf(end);
+    if (!before.letters || !before.control_word || (comment = Comment()) != 0) return false;
     result.scan_from = open;
     if (JoinContinuation(end + 1)) return true;
     result.scan_from = 1;
@@ -142,17 +227,18 @@ struct Settling {
   // Lengths and positions count characters, so that a UTF-8 line breaks where its CP866
   // form does.
   void WriteWrapped() {
-    const std::size_t len = pending.Length();
-    std::size_t cut = scanner.CharPos(pending, len) < kLongLine
+    const Line& line = *pending;
+    const std::size_t len = line.Length();
+    std::size_t cut = scanner.CharPos(line, len) < kLongLine
                           ? 0
-                          : pending.Find(kBlank, scanner.BytePos(pending, kBreakFrom));
-    if (std::size_t comment = cut ? CommentStart(pending) : 0; comment && cut > comment) cut = 0;
+                          : line.Find(kBlank, scanner.BytePos(line, kBreakFrom));
+    if (std::size_t comment = cut ? CommentStart(line) : 0; comment && cut > comment) cut = 0;
     if (cut == 0) {
-      Write(pending);
+      Write(line);
       return;
     }
-    Write(pending.Piece(1, cut));
-    if (cut < len) Write(pending.Piece(cut + 1, len - cut));
+    Write(line.Piece(1, cut));
+    if (cut < len) Write(line.Piece(cut + 1, len - cut));
   }
 };
 
@@ -180,17 +266,20 @@ bool InVerbatimAfter(const Line& line, bool before) {
   return line.At(close) == '}' ? begin : before;
 }
 
-Settled Further(Line& pending, const InputLine& next, Line& out, const Scanner& scanner,
-                const SettleState& state) {
-  Settling s{pending, next, out, scanner, {}};
+Settled Further(Line*& pending, const InputLine& next, Line*& out, const Scanner& scanner,
+                SettleState& state) {
+  LineFront& front = state.front;
+  Settling s{pending, next, out, scanner, front, {}};
   const bool mended = s.MendSplitCedilla();
-  const std::size_t run = ContinuationStart(pending, mended);
+  const std::size_t run = s.ContinuationStart(mended);
   if (run && s.JoinContinuation(run)) return s.result;
   if (run) {
-    s.Write(pending);  // too long to join: its "%" joins it to the next line in TeX
+    s.Write(*pending);  // too long to join: its "%" joins it to the next line in TeX
   } else if (state.in_verbatim || !s.JoinArgument()) {
     s.WriteWrapped();
   }
+  front = {};
+  TakeAll(front, *out, s.Utf8());
   return s.result;
 }
 

@@ -18,7 +18,7 @@ inline constexpr std::size_t kLongestForm = 37;
 using Line = dos::ShortString<kLineSize * kLongestForm>;
 // The longest text written for a character of a UTF-8 input that SW's codes lack: its
 // LaTeX form in the CP866 output (utf8_reading.cpp).
-inline constexpr std::size_t kLongestForeign = 20;
+inline constexpr std::size_t kLongestForeign = 23;
 static_assert(kLongestForeign <= kLongestForm);
 // The input line: where the reader has it, with bytes to spare after its end.
 using InputLine = dos::InPlaceLine<kLineSize>;

@@ -1,4 +1,4 @@
-// cyrout: turns a TCI-LaTeX file saved by SW into output.tex for DOS LaTeX, its Cyrillic
+// cyrout: turns a paper in SW's LaTeX into output.tex for DOS LaTeX, its Cyrillic
 // letters in CP866, SW's markup removed or rewritten, its lines joined and re-wrapped.
 //
 //   cyrout [-q] [--utf8] [--from-utf8 | --from-8bit] [-o output] file [style | '?'] [y]

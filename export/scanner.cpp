@@ -2,6 +2,8 @@
 // its replacement to the converted line and moves the position past what it consumed.
 #include "scanner.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -47,12 +49,14 @@ struct Utf8Form {
 
 ScanEnd Scanner::Scan(InputLine& line, std::size_t from, Line& out) {
   in_ = &line, out_ = &out, pos_ = from, end_ = ScanEnd::kLine, classified_end_ = 1;
+  groups_.Reset();
   ScanRest();
   return end_;
 }
 
 ScanEnd Scanner::ContinueArgument(InputLine& line, Line& out) {
   in_ = &line, out_ = &out, pos_ = 1, end_ = ScanEnd::kLine, classified_end_ = 1;
+  groups_.Reset();
   const std::size_t close = line.Find('}');
   const std::size_t last = close ? close : line.Length();
   AppendVerbatim(1, last);
@@ -178,20 +182,24 @@ void Scanner::CopyPlainRunBytes() {
 // work, and the vector work on no step. (The bytes after the line's end are there, and
 // never used.)
 void Scanner::Classify(std::size_t from) {
+  ClassifyBlocks(from, in_->Length());
+  classified_end_ = in_->Length() + 1;
+}
+
+// The blocks that hold the positions from to to, each as a whole.
+void Scanner::ClassifyBlocks(std::size_t from, std::size_t to) {
   using dos::ByteBlock;
   static_assert(ByteBlock::kSize <= InputLine::kSlack, "a block from any position of the line");
   static_assert(ByteBlock::kSize <= kCopyChunk, "the recoded store holds a block begun anywhere");
   static_assert(64 % ByteBlock::kSize == 0);
   const Byte* const p = in_->Data();
-  const std::size_t len = in_->Length();
-  for (std::size_t i = (from - 1) & ~(ByteBlock::kSize - 1); i < len; i += ByteBlock::kSize) {
+  for (std::size_t i = (from - 1) & ~(ByteBlock::kSize - 1); i < to; i += ByteBlock::kSize) {
     const ByteBlock block = ByteBlock::Load(p + i);
     RecodedBlock(block).Store(recoded_.data() + i);
     std::uint64_t& word = lead_bits_[i / 64];
     const unsigned shift = i % 64;
     word = (word & ~(std::uint64_t{0xFFFF} << shift)) | std::uint64_t{LeadBits(block)} << shift;
   }
-  classified_end_ = len + 1;
 }
 
 // The first lead at or after position pos of the classified line, or stop where there is
@@ -275,7 +283,7 @@ void Scanner::ScanClassified() {
       out.Append(kBackslash);
       pos += 1;
     } else {
-      // The markup may change the line (a button's brace goes) or end its scan.
+      // The markup may move the line's bytes (a button's brace goes) or end its scan.
       pos_ = pos;
       if (ScanNameAs<Cp866Form>()) return;
       pos = pos_;
@@ -325,7 +333,7 @@ bool Scanner::ScanFileName(std::uint32_t probe) {
   bool may = false;
   for (std::uint32_t key : kKeys) may = may || (probe & kThree) == key;
   if (!may) return false;
-  const FileRefAt ref = FindFileRef(in_->View(), pos_ - 1);
+  const FileRefAt ref = FindFileRef(in_->View(), pos_ - 1, &groups_);
   if (!ref.ref) return false;
   if (BraceBareName(ref)) return true;
   const std::size_t full = in_->Length();
@@ -336,11 +344,10 @@ bool Scanner::ScanFileName(std::uint32_t probe) {
   before_name_ = true;
   ScanRest();
   before_name_ = before_name;
-  const std::size_t deleted = ref.name_begin - in_->Length();
-  in_->Widen(full - deleted);
-  const std::size_t at = ref.name_begin - deleted + 1, size = ref.name_end - ref.name_begin;
+  in_->Widen(full);  // a button before the name moved bytes, but none after it
+  const std::size_t at = ref.name_begin + 1, size = ref.name_end - ref.name_begin;
   AppendName(*ref.ref, at, size);
-  pos_ = ref.name_end - deleted + 1;
+  pos_ = ref.name_end + 1;
   return true;
 }
 
@@ -454,31 +461,71 @@ bool Scanner::EndsWord(std::size_t last) const {
   return !IsAsciiLetter(in_->At(last + 1));
 }
 
-// Only punctuation makes the scan write more than it reads in CP866: most lines are short
-// enough that their bytes need no count. In UTF-8 a byte of 0x80 or above becomes at most
-// kLongestUtf8 bytes, a name rule no more than it consumes, but for the end-of-line letter,
-// whose "%" takes the place of the line end.
+namespace {
+
+// The bytes that the scan writes for a byte of the line, at most, counted as the join rule
+// counts them: a name rule as the bytes it consumes (it writes no more), punctuation as its
+// form, a letter as its bytes in the output form. [0] is the scan's own text; [1] where a
+// verbatim copy may take the byte as well (a file's name shows SW's bytes as the CP1251
+// characters they are, in UTF-8 output or for a UTF-8 input; SW's bold argument as CP866
+// ones in UTF-8 output). By output form, then reading (SW's codes, UTF-8).
+using ByteSizes = std::array<std::array<Byte, 256>, 2>;
+constexpr ByteSizes SizesOf(Form form, bool utf8_input) {
+  ByteSizes t{};
+  for (unsigned c = 0; c < 256; ++c) {
+    std::size_t text = 1, verbatim = 1;
+    if (form == Form::kCp866) {
+      text = kForm[c].empty() ? 1 : kForm[c].size();
+      verbatim = utf8_input ? kUtf8OfCp1251[c].size : 1;
+    } else {
+      if (kLead[c] == kPlain) text = kUtf8OfCp866[kByteTable[c]].size;
+      if (kLead[c] == kPunctuationLead) text = kUtf8OfCp1251[c].size;
+      verbatim = std::max(kUtf8OfCp1251[c].size, kUtf8OfCp866[c].size);
+    }
+    t[0][c] = static_cast<Byte>(text);
+    t[1][c] = static_cast<Byte>(std::max(text, verbatim));
+  }
+  return t;
+}
+constexpr ByteSizes kSizes[2][2] = {
+    {SizesOf(Form::kCp866, false), SizesOf(Form::kCp866, true)},
+    {SizesOf(Form::kUtf8, false), SizesOf(Form::kUtf8, true)},
+};
+
+// True where the scan of line may copy some of it verbatim.
+bool MayCopyVerbatim(const InputLine& line) {
+  if (line.Find(dos::AsBytes(kWrapper))) return true;
+  for (const FileRef& r : kFileRefs)
+    if (line.Find(dos::AsBytes(r.command))) return true;
+  return false;
+}
+
+}  // namespace
+
+// Most lines are short enough that their bytes need no count: no byte becomes more than
+// kLongestForm bytes. The count is exact for what the scan writes but for the name rules,
+// which it counts as the bytes they consume (the limit of a join says so), and for a line
+// that a verbatim copy may take, where each byte counts as the most it may become.
 bool Scanner::Fits(const InputLine& line, std::size_t from, std::size_t room) const {
   const std::size_t len = line.Length();
-  const std::size_t rest = len + 1 - from;
-  if (rest * kLongestForm <= room) return true;
-  std::size_t grown = rest;
-  if (settings_.form == Form::kUtf8 || settings_.utf8_input) {
-    grown += 1;
-    for (std::size_t p = from; p <= len && grown <= room; ++p) {
-      const Byte c = line.Data()[p - 1];
-      if (settings_.utf8_input && c == kForeignMark) {
-        grown += kLongestForeign - 1;
-      } else if (settings_.form == Form::kUtf8) {
-        grown += c >= 0x80 ? kLongestUtf8 - 1 : 0;
-      } else {
-        grown += kForm[c].empty() ? 0 : kForm[c].size() - 1;
-      }
+  if ((len + 1 - from) * kLongestForm <= room) return true;
+  const bool verbatim = MayCopyVerbatim(line);
+  const auto& sizes = kSizes[settings_.form == Form::kUtf8][settings_.utf8_input][verbatim];
+  const Byte* const p = line.Data();
+  std::size_t grown = 0, mark = 0;
+  if (settings_.utf8_input)
+    for (std::size_t i = 0; i + 1 < from; ++i) mark += p[i] == kForeignMark;
+  for (std::size_t i = from - 1; i < len && grown <= room; ++i) {
+    if (settings_.utf8_input && p[i] == kForeignMark) {
+      grown += ForeignSize(foreign_[mark++], verbatim);
+    } else {
+      grown += sizes[p[i]];
     }
-    return grown <= room;
   }
-  for (std::size_t p = from; p <= len && grown <= room; ++p)
-    if (std::string_view form = kForm[line.Data()[p - 1]]; !form.empty()) grown += form.size() - 1;
+  // In UTF-8 the end-of-line letter is two bytes and its "%" one, for the two of "\o".
+  if (settings_.form == Form::kUtf8 && len >= from + 1 && p[len - 2] == kBackslash &&
+      kEndOfLineLetter[p[len - 1]])
+    grown += 1;
   return grown <= room;
 }
 
@@ -520,16 +567,19 @@ std::size_t Scanner::BytePos(const Line& line, std::size_t char_pos) const {
   return line.Length() + 1;
 }
 
-namespace {
-
 // The end of the brace group that opens at position open: the position of its "}", or 0
 // when it does not close on the line. A brace after an odd number of backslashes is a
-// character, not a brace.
-std::size_t GroupEnd(const InputLine& line, std::size_t open) {
+// character, not a brace. A long group is the line's index's to find.
+std::size_t Scanner::GroupEnd(std::size_t open) {
   std::size_t depth = 0;
   bool escaped = false;
-  for (std::size_t p = open; p <= line.Length(); ++p) {
-    const Byte c = line.At(p);
+  for (std::size_t p = open; p <= in_->Length(); ++p) {
+    if (p - open > GroupIndex::kShortWalk || groups_.Covers(in_->View())) {
+      groups_.Cover(in_->View());
+      const std::size_t close = groups_.Close(open - 1);
+      return close < in_->Length() ? close + 1 : 0;
+    }
+    const Byte c = in_->At(p);
     if (!escaped && c == '{') ++depth;
     if (!escaped && c == '}' && --depth == 0) return p;
     escaped = c == kBackslash && !escaped;
@@ -537,11 +587,11 @@ std::size_t GroupEnd(const InputLine& line, std::size_t open) {
   return 0;
 }
 
-}  // namespace
-
 // A button goes with its name; its code, in SW one half of an environment as often as not,
 // loses its braces too, or the environment would open in a group that closes at once. The
 // braces stay where the code ends in a control word and a letter follows, which they part.
+// The code moves on by a byte over its "}" rather than the rest of the line back over it,
+// so that a line of many buttons moves each code once: the scan goes on after the "{".
 void Scanner::SkipButton() {
   std::size_t close = in_->Find('}', pos_ + kButton.size());
   if (close == 0) {
@@ -550,11 +600,18 @@ void Scanner::SkipButton() {
   }
   pos_ = close + 1;
   if (in_->At(pos_) != '{') return;
-  std::size_t end = GroupEnd(*in_, pos_);
+  const std::size_t end = GroupEnd(pos_);
   if (end == 0 || (EndsInControlWord(*in_, end) && IsAsciiLetter(in_->At(end + 1)))) return;
-  in_->Delete(end, 1);
-  classified_end_ = std::min(classified_end_, end);  // the bytes after it have moved
-  ++pos_;
+  Byte* const p = in_->Writable();
+  std::memmove(p + pos_, p + pos_ - 1, end - pos_);  // the "{" and the code, one on
+  groups_.MoveGroupOn(pos_ - 1, end - 1);
+  // The classified bytes of the code have moved; those after it have not.
+  if (classified_end_ > end) {
+    ClassifyBlocks(pos_, end);
+  } else {
+    classified_end_ = std::min(classified_end_, pos_);
+  }
+  pos_ += 2;
 }
 
 }  // namespace cyrout

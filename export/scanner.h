@@ -1,4 +1,4 @@
-// The scan: one input line of SW's TCI-LaTeX into DOS LaTeX in CP866, or into LaTeX in
+// The scan: one input line of SW's LaTeX into DOS LaTeX in CP866, or into LaTeX in
 // UTF-8. It reads the line it is given and appends to the line it is given; what the
 // driver must do next (a bold argument that goes on over the line's end) is what it gives.
 #pragma once
@@ -38,8 +38,8 @@ class Scanner {
   }
   const Settings& Configured() const { return settings_; }
 
-  // Converts line from position from to its end, appending to out. The line may be
-  // changed on the way (a button's brace goes).
+  // Converts line from position from to its end, appending to out. The line's bytes may
+  // be moved on the way (a button's code over its brace); its length stays.
   ScanEnd Scan(InputLine& line, std::size_t from, Line& out);
   // The next line of a bold argument that ScanEnd::kInArgument left open: the argument up
   // to and including its "}", then the scan of the rest.
@@ -56,8 +56,8 @@ class Scanner {
 
   // The line just read, taken as UTF-8 (utf8_reading.cpp): in place, each character that
   // SW's codes have as its byte, each other one as kForeignMark with the character kept
-  // aside for the scan of this line. A BOM that begins the input goes.
-  void ReadAsUtf8(InputLine& line, bool input_start);
+  // aside for the scan of this line.
+  void ReadAsUtf8(InputLine& line);
   // Characters that the output form has no way to write, written as "?".
   long long StandIns() const { return stand_ins_; }
 
@@ -73,6 +73,7 @@ class Scanner {
   inline bool ScanNameAs();
   void ScanClassified();
   void Classify(std::size_t from);
+  void ClassifyBlocks(std::size_t from, std::size_t to);
   std::size_t NextLead(std::size_t pos, std::size_t stop) const;
   template <class F, bool kForeign>
   inline void CopyPlainRunBytes();
@@ -88,6 +89,9 @@ class Scanner {
   // in the output form.
   char32_t ForeignAt(std::size_t pos);
   void AppendForeign(std::size_t pos);
+  // The bytes that the output form writes for foreign character cp, at most: as the scan's
+  // text, or, with verbatim, also where a verbatim copy may take it.
+  std::size_t ForeignSize(char32_t cp, bool verbatim) const;
   bool ScanMarkup();
   // probe: the four characters after the backslash, the first in the low byte.
   bool ScanFileName(std::uint32_t probe);
@@ -100,6 +104,7 @@ class Scanner {
   void AppendName(const FileRef& ref, std::size_t at, std::size_t size);
   void CopyArgument();
   void SkipButton();
+  std::size_t GroupEnd(std::size_t open);
   // True when the character after position last cannot continue a control word.
   bool EndsWord(std::size_t last) const;
 
@@ -125,6 +130,8 @@ class Scanner {
   std::size_t classified_end_ = 1;
   std::size_t foreign_count_ = 0, foreign_pos_ = 1, foreign_before_ = 0;
   std::string spelled_;  // a name of a UTF-8 line, as it was
+  // The brace groups of the line, where a walk over one has run long.
+  GroupIndex groups_;
 };
 
 }  // namespace cyrout

@@ -3,6 +3,7 @@
 // no file of that name, has LaTeX load the generic shell of tex/ (swfallback.tex) instead.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "exporter.h"
@@ -64,14 +65,26 @@ static_assert([] {
   return true;
 }());
 
-// The letters that can follow the backslash of a command above or of "\begin{document}": at
-// the other backslashes (SW's letter forms, most of them) the walk moves on at once.
-constexpr std::array<bool, 256> kCommandStart = [] {
-  std::array<bool, 256> starts{};
-  for (const ShellForm& f : kShellForms) starts[static_cast<Byte>(f.command[1])] = true;
-  starts[static_cast<Byte>(kBeginDocument[1])] = true;
-  return starts;
+// The three letters that follow the backslash of a command above or of "\begin{document}",
+// each as one number: at the other backslashes (SW's letter forms and punctuation, most of
+// them) the walk moves on after one compare for each.
+constexpr std::uint32_t KeyOf(std::string_view command) {
+  return static_cast<Byte>(command[1]) | static_cast<Byte>(command[2]) << 8 |
+         static_cast<std::uint32_t>(static_cast<Byte>(command[3])) << 16;
+}
+constexpr auto kCommandStarts = [] {
+  std::array<std::uint32_t, std::size(kShellForms) + 1> keys{};
+  for (std::size_t i = 0; i < std::size(kShellForms); ++i) keys[i] = KeyOf(kShellForms[i].command);
+  keys.back() = KeyOf(kBeginDocument);
+  return keys;
 }();
+bool MayBeCommand(const Line& line, std::size_t pos) {
+  const std::uint32_t key =
+      line.At(pos + 1) | line.At(pos + 2) << 8 | static_cast<std::uint32_t>(line.At(pos + 3)) << 16;
+  for (std::uint32_t k : kCommandStarts)
+    if (k == key) return true;
+  return false;
+}
 
 constexpr bool IsBlank(Byte c) {
   return c == ' ' || c == '\t';
@@ -99,38 +112,58 @@ Bytes Trimmed(Bytes s) {
   return s;
 }
 
+// The first position at or after pos where line holds byte c, or 0, as Find gives it, kept
+// from the search before: the walk asks at rising positions, and a line of many lists that
+// do not close would otherwise be searched to its end for each of them.
+class NextOf {
+ public:
+  NextOf(const Line& line, Byte c) : line_(line), c_(c) {}
+  std::size_t At(std::size_t pos) {
+    if (pos < from_ || (found_ != 0 && found_ < pos)) from_ = pos, found_ = line_.Find(c_, pos);
+    return found_;
+  }
+
+ private:
+  const Line& line_;
+  Byte c_;
+  std::size_t from_ = static_cast<std::size_t>(-1), found_ = 0;
+};
+struct Searches {
+  NextOf bracket, brace, comma;
+  explicit Searches(const Line& line) : bracket(line, ']'), brace(line, '}'), comma(line, ',') {}
+};
+
 // Calls declare(name, extension, bare) for each shell among the names that a command of that
 // form gives from position pos on.
 template <class Declare>
-void ForEachShell(const Line& line, const ShellForm& form, std::size_t pos, Declare declare) {
+void ForEachShell(const Line& line, Searches& next, const ShellForm& form, std::size_t pos,
+                  Declare declare) {
   const std::size_t len = line.Length();
   auto skip_blanks = [&] {
     while (pos <= len && IsBlank(line.At(pos))) ++pos;
   };
-  // The names stand from first up to (not including) end.
-  auto until = [&](Byte close) { return line.Find(close, pos); };
   skip_blanks();
   std::size_t first = pos + 1, end = 0;
   bool bare = false;
   switch (form.part) {
     case Part::kOptions:
       if (line.At(pos) != '[') return;
-      end = until(']');
+      end = next.bracket.At(pos);
       break;
     case Part::kArgument:
       if (line.At(pos) == '[') {
-        pos = until(']');
+        pos = next.bracket.At(pos);
         if (pos == 0) return;
         ++pos;
         skip_blanks();
       }
       if (line.At(pos) != '{') return;
-      end = until('}');
+      end = next.brace.At(pos);
       first = pos + 1;
       break;
     case Part::kInput:
       if (line.At(pos) == '{') {
-        end = until('}');
+        end = next.brace.At(pos);
         break;
       }
       bare = true;
@@ -142,11 +175,10 @@ void ForEachShell(const Line& line, const ShellForm& form, std::size_t pos, Decl
       break;
   }
   if (end == 0) return;  // a list that goes on past the line: SW writes none
-  const Bytes names = line.Piece(first, end - first);
-  for (std::size_t from = 0; from <= names.size();) {
-    std::size_t comma = names.find(',', from);
-    if (comma == Bytes::npos) comma = names.size();
-    const Bytes name = Trimmed(names.substr(from, comma - from));
+  for (std::size_t from = first; from <= end;) {
+    std::size_t comma = next.comma.At(from);
+    if (comma == 0 || comma > end) comma = end;
+    const Bytes name = Trimmed(line.Piece(from, comma - from));
     if (IsShellName(name)) declare(name, form.extension, bare);
     from = comma + 1;
   }
@@ -154,26 +186,26 @@ void ForEachShell(const Line& line, const ShellForm& form, std::size_t pos, Decl
 
 }  // namespace
 
-// Looks at the line as it goes out, a line that SW split joined again, so that a command
-// split over two lines is seen whole; a line that is joined to the next one is seen again
-// there, and a second fallback line for the same name does nothing. The walk jumps from
+// Looks at the converted line as it goes out, once, whole: a line that SW split is joined
+// again by then, so that a command split over two lines is seen whole. The walk jumps from
 // backslash to backslash and stops at the comment, as TeX reads the line: a backslash and
 // the byte after it go together, so a percent sign after a backslash starts no comment,
 // and a backslash after one no command.
-void Exporter::FindShells() {
-  std::size_t comment = out_line_->Find('%');
-  for (std::size_t pos = out_line_->Find('\\'); pos != 0; pos = out_line_->Find('\\', pos + 2)) {
+void Exporter::FindShells(const Line& line) {
+  Searches next(line);
+  std::size_t comment = line.Find('%');
+  for (std::size_t pos = line.Find('\\'); pos != 0; pos = line.Find('\\', pos + 2)) {
     if (comment != 0 && comment < pos) return;
-    if (comment == pos + 1) comment = out_line_->Find('%', pos + 2);
-    if (!kCommandStart[out_line_->At(pos + 1)]) continue;
-    if (out_line_->HasAt(pos, kBeginDocument)) {
+    if (comment == pos + 1) comment = line.Find('%', pos + 2);
+    if (!MayBeCommand(line, pos)) continue;
+    if (line.HasAt(pos, kBeginDocument)) {
       past_preamble_ = true;
       return;
     }
     for (const ShellForm& form : kShellForms) {
       const std::size_t after = pos + form.command.size();
-      if (out_line_->HasAt(pos, form.command) && !IsAsciiLetter(out_line_->At(after)))
-        ForEachShell(*out_line_, form, after, [this](Bytes name, std::string_view ext, bool bare) {
+      if (line.HasAt(pos, form.command) && !IsAsciiLetter(line.At(after)))
+        ForEachShell(line, next, form, after, [this](Bytes name, std::string_view ext, bool bare) {
           WriteShellFallback(name, ext, bare);
         });
     }

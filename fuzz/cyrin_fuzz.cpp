@@ -67,9 +67,9 @@ std::string RecodeLineOf(std::string_view line) {
 }
 
 // The input's text (up to a 0x1A) read as UTF-8, a line at a time, with its line ends left
-// out: each character's SW form, the CP866 letters and signs as above, the rest as CP1251
-// has them unless under a substitute code, else "?"; a byte that begins no sequence is a
-// "?" of its own; a byte order mark that begins the text is dropped.
+// out: each character's SW form, the CP866 letters and signs as above (but DEL), the rest
+// as CP1251 has them unless under a substitute code, else "?"; a byte that begins no
+// sequence is a "?" of its own; a byte order mark that begins the text is dropped.
 struct Utf8Reading {
   bool valid = true, multibyte = false;
   std::string text;
@@ -92,7 +92,9 @@ Utf8Reading ReadUtf8(std::string_view input) {
       r.multibyte |= c.size > 1;
       if (bom) continue;
       const int b = dos::UnicodeToCp866(c.cp), w = dos::UnicodeToCp1251(c.cp);
-      if (b >= 0) {
+      if (c.cp == 0x7F) {  // DEL, whose code SW takes for ю
+        ++r.stand_ins, r.text += '?';
+      } else if (b >= 0) {
         AppendReplacement(r.text, static_cast<unsigned char>(b));
       } else if (w >= 0 && w != 0xA1 && w != 0xA5 && w != 0xBF) {
         r.text += static_cast<char>(w);

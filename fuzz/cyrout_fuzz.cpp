@@ -85,21 +85,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(static_cast<std::size_t>(run->ex.LinesRead()) <= input_lines + 1,
         "the count is the lines read (and one empty line after a last \\input tcilatex)");
   // A kept preamble also has a fallback line before each line that names one of SW's
-  // shells, for each name on it, and again each time that line is joined to the next one:
-  // they go by the names, not by the lines read.
+  // shells, for each name on it (and again for the word that a written head carries to the
+  // next line): they go by the names, not by the lines read.
   auto is_fallback = [](std::string_view line) {
     return line.starts_with("\\IfFileExists{") &&
            line.find("}{}{\\input{swfallback}\\SWShellFallback") != line.npos;
   };
   const auto fallbacks =
       static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), is_fallback));
-  Check(lines.size() - fallbacks <= 2 * static_cast<std::size_t>(run->ex.LinesRead()) + 3,
+  // The support line is written once at most, in the preamble.
+  auto is_support = [](std::string_view line) {
+    return line.starts_with("\\def\\cyrlanguage{") && line.find("}\\input tcilatex") != line.npos;
+  };
+  if (input.find("cyrlanguage") == std::string_view::npos)
+    Check(std::count_if(lines.begin(), lines.end(), is_support) <= 1, "one support line at most");
+  Check(lines.size() - fallbacks <= 2 * static_cast<std::size_t>(run->ex.LinesRead()) + 4,
         "each line read writes at most two lines, after the preamble and the empty line");
   if (replaced) {
-    Check(lines.size() >= 3, "the preamble lines and the empty line");
+    Check(lines.size() >= 4, "the preamble lines and the empty line");
     std::string first = "\\documentstyle" + style;
     Check(lines[0] == first, "\\documentstyle and parameter 2 come first");
-    Check(lines[1] == "\\begin{document}", "then \\begin{document}");
+    Check(is_support(lines[1]), "then the support line");
+    Check(lines[2] == "\\begin{document}", "then \\begin{document}");
   } else {
     Check(!lines.empty() && lines[0].empty(), "the empty line comes first");
   }

@@ -18,6 +18,7 @@
 #include "console.h"
 #include "export_run.h"
 #include "exporter.h"
+#include "letters.h"
 #include "memory_file.h"
 #include "text_file.h"
 #include "utf8.h"
@@ -59,8 +60,11 @@ std::vector<char32_t> Characters(std::string_view text) {
   return chars;
 }
 
+// Neither SW's codes (a letter whose CP1251 code SW takes for a substitute letter, Ґ, is not
+// in them) nor CP866 has the character.
 bool Foreign(char32_t cp) {
-  return cp >= 0x80 && dos::UnicodeToCp1251(cp) < 0 && dos::UnicodeToCp866(cp) < 0;
+  const int sw = dos::UnicodeToCp1251(cp);
+  return cp >= 0x80 && (sw < 0 || dos::IsSubstituteCode(sw)) && dos::UnicodeToCp866(cp) < 0;
 }
 
 }  // namespace

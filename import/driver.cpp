@@ -6,6 +6,7 @@
 #include "out_name.h"
 #include "recode_line.h"
 #include "recode_utf8.h"
+#include "utf8.h"
 
 namespace cyrin {
 namespace {
@@ -160,6 +161,9 @@ long long ConvertLines(dos::Console& screen, dos::TextReader& input, dos::TextWr
 long long ConvertUtf8Lines(dos::Console& screen, dos::TextReader& input, dos::TextWriter& output,
                            Utf8Recoder& recoder) {
   StartCount(screen);
+  // Before the first line, where the screen shows where the count goes: at a terminal the
+  // look for it waits for the typing, as the first line does.
+  input.Skip(dos::Bytes(dos::kByteOrderMark, 3));
   long long LineNo = 0;
   while (!input.AtEnd()) {
     std::span<dos::Byte> InLine = input.ReadLine(kLineSize);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "code_pages.h"
+#include "letters.h"
 #include "recode_line.h"
 #include "utf8.h"
 
@@ -22,20 +23,9 @@ constexpr std::array<Byte, 256> kByteValues = [] {
   return t;
 }();
 
-// SW takes these CP1251 codes for the four substitute letters, never for the character
-// that CP1251 has there.
-constexpr Byte kSubstituteCodes[] = {0xA1, 0xA5, 0xBF, 0x7F};
-
-constexpr bool IsSubstituteCode(int code) {
-  for (Byte s : kSubstituteCodes)
-    if (code == s) return true;
-  return false;
-}
-
 constexpr Byte kStandIn = '?';
+constexpr Byte kDel = 0x7F;  // ASCII, which SW takes for ю: a stand-in (SwCharOf)
 constexpr SwChar kStandInChar{Bytes(&kStandIn, 1), true};
-// Dropped where it begins the text: it only tells the encoding.
-constexpr char32_t kByteOrderMark = 0xFEFF;
 
 // True when the n bytes at p (fewer than their sequence needs) begin a well-formed one: a
 // lead byte alone, or bytes that decode once continuation bytes stand in for the rest (from
@@ -59,22 +49,45 @@ constexpr std::array<Byte, kCyrillicEnd - kCyrillic> kCyrillicCp866 = [] {
 static_assert(kCyrillicCp866[0x410 - kCyrillic] == 0x80 &&
               kCyrillicCp866[0x44F - kCyrillic] == 0xEF);
 
+// What SW gets for each code point U+0400..U+047F, the two-byte sequences that begin with
+// 0xD0 or 0xD1, where CP866 has it (size 0 elsewhere): a Russian text's letters, recoded
+// without a decode or a search.
+struct ShortForm {
+  Byte bytes[kLongestForm] = {};
+  Byte size = 0;
+};
+const std::array<ShortForm, 0x80>& CyrillicForms() {
+  static const std::array<ShortForm, 0x80> forms = [] {
+    std::array<ShortForm, 0x80> t{};
+    for (char32_t cp = kCyrillic; cp < kCyrillicEnd; ++cp) {
+      if (!kCyrillicCp866[cp - kCyrillic]) continue;
+      const Bytes form = SwForm(kCyrillicCp866[cp - kCyrillic]);
+      ShortForm& f = t[cp - kCyrillic];
+      std::memcpy(f.bytes, form.data(), form.size());
+      f.size = static_cast<Byte>(form.size());
+    }
+    return t;
+  }();
+  return forms;
+}
+
 }  // namespace
 
 SwChar SwCharOf(char32_t cp) {
+  // DEL is ASCII, but SW takes its code for ю.
+  if (cp < 0x80 && dos::IsSubstituteCode(static_cast<int>(cp))) return kStandInChar;
   if (cp < 0x80) return {Bytes(&kByteValues[cp], 1)};
   if (cp >= kCyrillic && cp < kCyrillicEnd && kCyrillicCp866[cp - kCyrillic])
     return {SwForm(kCyrillicCp866[cp - kCyrillic])};
   if (int b = dos::UnicodeToCp866(cp); b >= 0) return {SwForm(static_cast<Byte>(b))};
   // The Russian letters are all in CP866: what CP1251 adds is signs and the letters of
   // the other Cyrillic languages.
-  if (int c = dos::UnicodeToCp1251(cp); c >= 0 && !IsSubstituteCode(c))
+  if (int c = dos::UnicodeToCp1251(cp); c >= 0 && !dos::IsSubstituteCode(c))
     return {Bytes(&kByteValues[c], 1)};
   return kStandInChar;
 }
 
 std::size_t Utf8Recoder::Put(const SwChar& c, Byte* out) {
-  at_start_ = false;
   stand_ins_ += c.stand_in;
   std::memcpy(out, c.form.data(), c.form.size());
   return c.form.size();
@@ -89,22 +102,31 @@ std::size_t Utf8Recoder::Recode(const Byte* p, std::size_t n, bool cut, Byte* ou
     std::memcpy(joined + held_size_, p, more);
     dos::Utf8Char c = dos::DecodeUtf8(joined, held_size_ + more);
     if (c.size) {
-      k += Take(c.cp, out + k);
+      k += Put(SwCharOf(c.cp), out + k);
       i = c.size - held_size_;
     } else {  // a lead byte and continuation bytes, none of which begins a sequence
       for (std::size_t h = 0; h < held_size_; ++h) k += Put(kStandInChar, out + k);
     }
     held_size_ = 0;
   }
-  if (i < n && p[i] < 0x80) at_start_ = false;
+  const std::array<ShortForm, 0x80>& cyrillic = CyrillicForms();
   while (i < n) {
-    if (p[i] < 0x80) {  // the common case, without decoding
+    if (p[i] < 0x80 && p[i] != kDel) {  // the common case, without decoding
       out[k++] = p[i++];
       continue;
     }
+    if ((p[i] & 0xFE) == 0xD0 && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {  // U+0400..U+047F
+      const ShortForm& f = cyrillic[(p[i] & 1) << 6 | (p[i + 1] & 0x3F)];
+      if (f.size) {
+        std::memcpy(out + k, f.bytes, kLongestForm);
+        k += f.size;
+        i += 2;
+        continue;
+      }
+    }
     dos::Utf8Char c = dos::DecodeUtf8(p + i, n - i);
     if (c.size) {
-      k += Take(c.cp, out + k);
+      k += Put(SwCharOf(c.cp), out + k);
       i += c.size;
     } else if (cut && n - i <= kMostHeld && BeginsSequence(p + i, n - i)) {
       held_size_ = n - i;
@@ -115,15 +137,7 @@ std::size_t Utf8Recoder::Recode(const Byte* p, std::size_t n, bool cut, Byte* ou
       ++i;
     }
   }
-  // Whatever came first was the text's first character, unless this piece only began it.
-  if (n == 0 || held_size_ != n) at_start_ = false;
   return k;
-}
-
-std::size_t Utf8Recoder::Take(char32_t cp, Byte* out) {
-  const bool bom = at_start_ && cp == kByteOrderMark;
-  at_start_ = false;
-  return bom ? 0 : Put(SwCharOf(cp), out);
 }
 
 }  // namespace cyrin

@@ -19,7 +19,8 @@ SwChar SwCharOf(char32_t cp);
 
 // Recodes the lines of a UTF-8 text a piece at a time, in order, and counts the stand-ins.
 // A byte that begins no well-formed sequence becomes one "?" of its own (only a text read as
-// UTF-8 by force has one); a byte order mark that is the text's first character is dropped.
+// UTF-8 by force has one). A byte order mark is a character like any other: the one that
+// begins the text is the reader's to drop.
 class Utf8Recoder {
  public:
   // The bytes of a sequence that a cut piece ends in, held for the next piece: at most this
@@ -34,12 +35,9 @@ class Utf8Recoder {
 
  private:
   std::size_t Put(const SwChar& c, dos::Byte* out);
-  // A decoded character: its form, or nothing for a byte order mark that begins the text.
-  std::size_t Take(char32_t cp, dos::Byte* out);
 
   dos::Byte held_[kMostHeld] = {};
   std::size_t held_size_ = 0;
-  bool at_start_ = true;
   long long stand_ins_ = 0;
 };
 

@@ -86,19 +86,25 @@ differs() {  # differs WHAT WANTED: the pane against what it should show
 
 blanks() { printf '%*s' "$1" ''; }
 long=a-name-long-enough-to-run-past-column-eighty-of-the-screen.tex
-# The inputs' text; each run reads it from a FIFO of the parameter's name.
-printf '\\documentclass{article}\r\n\\begin{document}\r\n\xcf\xf0\xe8\xec\xe5\xf0\r\n\\end{document}\r\n' >doc.text
+# The inputs' text; each run reads it from a FIFO of the parameter's name. The paper's
+# long line of letters is more than cyrout's look for the paper's language counts, so that
+# the look ends and the run goes on while the FIFO is held open.
+{
+  printf '\\documentclass{article}\r\n\\begin{document}\r\n\xcf\xf0\xe8\xec\xe5\xf0\r\n'
+  head -c 9000 /dev/zero | tr '\0' '\340'
+  printf '\r\n\\end{document}\r\n'
+} >doc.text
 printf 'abc\r\n\x8f\xe0\xa8\xac\xa5\xe0\r\n' >letter.text
 
 # The screen of each program for parameter 1 $1.
 cyrout_screen() {
   new_screen
   paint 20 12 "Фильтр: cyrout (Тарвел - от 4.3.98)"
-  paint 20 13 "Перевод с коррекцией опций TCI-LaTex-а:"
+  paint 20 13 "Перевод с коррекцией опций SW-LaTeX-а:"
   paint 22 14 "$1 ->  output.tex"
   paint 20 15 "Строка номер"
   paint 20 16 "Чтение: CP1251"
-  paint 35 15 "4"  # without a style nothing is taken for a preamble: every line counts
+  paint 35 15 "5"  # without a style nothing is taken for a preamble: every line counts
 }
 cyrin_screen() {  # cyrin_screen NAME OUTNAME DATE TIME
   new_screen

@@ -129,6 +129,41 @@ INSTANTIATE_TEST_SUITE_P(Splits, LineRules,
                                   std::to_string(std::get<1>(info.param));
                          });
 
+// Skip takes a prefix only where the input begins with all of it, however the reads cut
+// it, and takes nothing otherwise: the lines that follow are the input's, less the prefix.
+TEST(TextReader, SkipTakesAWholePrefixOnly) {
+  struct Case {
+    const char* name;
+    std::string input;
+    bool taken;
+    std::vector<std::string> lines;
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const Case kCases[] = {
+      {"all of it, then a line", bom + "ab\r\n", true, {"ab"}},
+      {"all of it and nothing else", bom, true, {}},
+      {"then an empty line", bom + "\r\n", true, {""}},
+      {"then the input's end mark", bom + "\x1A", true, {}},
+      {"a part of it", "\xEF\xBBx\r\n", false, {"\xEF\xBBx"}},
+      {"a part of it at the input's end", "\xEF\xBB", false, {"\xEF\xBB"}},
+      {"another first byte", "a", false, {"a"}},
+      {"an empty input", "", false, {}},
+  };
+  for (const Case& c : kCases)
+    for (std::size_t chunk : {1, 2, 4096}) {
+      SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(chunk));
+      ChunkSource source(c.input, chunk);
+      auto in = std::make_unique<dos::TextReader>(source);
+      EXPECT_EQ(in->Skip(dos::AsBytes(bom)), c.taken);
+      std::vector<std::string> lines;
+      while (!in->AtEnd()) {
+        std::span<dos::Byte> l = in->ReadLine(dos::kLineSize);
+        lines.emplace_back(reinterpret_cast<const char*>(l.data()), l.size());
+      }
+      EXPECT_EQ(lines, c.lines);
+    }
+}
+
 // The lines as ReadLine alone gives them, each as far as kLineSize bytes.
 std::vector<std::string> PlainLines(const std::string& input, std::size_t chunk) {
   ChunkSource source(input, chunk);

@@ -45,22 +45,28 @@ const std::string kParagraph = [] {
 
 const RunCase kCases[] = {
     {"PreambleReplaced", kDoc, "[12pt]{article}", "",
-     "\\documentstyle[12pt]{article}\r\n\\begin{document}\r\n\r\n"
+     "\\documentstyle[12pt]{article}\r\n\\def\\cyrlanguage{russian}\\input tcilatex\r\n"
+     "\\begin{document}\r\n\r\n"
      "\x8F\xE0\xA8\xA2\xA5\xE2 \xA0\xE1\xAB\r\n\\end{document}\r\n"},
     {"NoStyleGivesBareDocumentstyle", "\\begin{document}\r\nx\r\n", "", "",
-     "\\documentstyle\r\n\\begin{document}\r\n\r\nx\r\n"},
+     "\\documentstyle\r\n\\def\\cyrlanguage{english}\\input tcilatex\r\n\\begin{document}\r\n\r\n"
+     "x\r\n"},
     {"BeginDocumentWithMoreText", "a\r\n\\begin{document}% here\r\nx\r\n", "{article}", "",
-     "\\documentstyle{article}\r\n\\begin{document}\r\n\r\nx\r\n"},
+     "\\documentstyle{article}\r\n\\def\\cyrlanguage{english}\\input tcilatex\r\n"
+     "\\begin{document}\r\n\r\nx\r\n"},
     // A file without "\begin{document}" (a chapter) is all text: converted whole, no
     // preamble lines, the macro-file line dropped as always.
     {"NoBeginDocumentKeepsText", "a\r\n\\input tcilatex\r\nb\r\n", "{article}", "",
      "\r\na\r\nb\r\n"},
     {"NoBeginDocumentEmptyInput", "", "{article}", "", "\r\n"},
     {"KeepOptions", kDoc, "[12pt]{article}", "y",
-     "\r\n\\documentclass{article}\r\n\\input tcilatex\r\n\\begin{document}\r\n"
+     "\r\n\\documentclass{article}\r\n\\def\\cyrlanguage{russian}\\input tcilatex\r\n"
+     "\\begin{document}\r\n"
      "\x8F\xE0\xA8\xA2\xA5\xE2 \xA0\xE1\xAB\r\n\\end{document}\r\n"},
-    {"QuestionMarkKeepsPreambleDropsMacroLine", kDoc, "?", "",
-     "\r\n\\documentclass{article}\r\n\\begin{document}\r\n"
+    // The dropped macro-file line's place goes to the support line.
+    {"QuestionMarkKeepsPreambleReplacesMacroLine", kDoc, "?", "",
+     "\r\n\\documentclass{article}\r\n\\def\\cyrlanguage{russian}\\input tcilatex\r\n"
+     "\\begin{document}\r\n"
      "\x8F\xE0\xA8\xA2\xA5\xE2 \xA0\xE1\xAB\r\n\\end{document}\r\n"},
     {"UpperCaseYKeepsNothing", "\\input tcilatex\r\n\\textbf{a}\\dint\r\n", "?", "Y",
      "\r\n\\textbf{a}\\int\r\n"},
@@ -141,13 +147,13 @@ const OriginCase kOriginCases[] = {
     {"LongLineBroken", "a\r\n" + kLongLine + "\r\nb\r\n", "?", "", {0, 1, 2, 2, 3}},
     {"MacroFileLineDropped", "a\r\n\\input tcilatex\r\nb\r\n", "?", "", {0, 1, 3}},
     {"BoldArgumentOverLines", "\\QTR{userB}{a\r\nb} c\r\nd\r\n", "?", "", {0, 1, 2, 3}},
-    // The lines that stand for the preamble come from its "\begin{document}", and the
-    // lines after it keep their numbers.
+    // The lines that stand for the preamble (the support line among them) come from its
+    // "\begin{document}", and the lines after it keep their numbers.
     {"PreambleReplaced",
      "\\documentclass{article}\r\n\\begin{document}\r\nx\r\ny\r\n",
      "{article}",
      "",
-     {2, 2, 2, 3, 4}},
+     {2, 2, 2, 2, 3, 4}},
     // A shell's fallback line stands before the line that names the shell.
     {"ShellFallback",
      "\\documentclass{sw20xyz}\r\n\\begin{document}\r\nx\r\n",
@@ -181,8 +187,8 @@ TEST(ExportScreen, RowsColumnsAndColours) {
   EXPECT_EQ(s.clears, 1);
   EXPECT_EQ(Hex(s.Row(12)),
             Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Фильтр: cyrout (Тарвел - от 4.3.98)"))));
-  EXPECT_EQ(Hex(s.Row(13)), Hex(std::string(19, ' ') +
-                                Cp(dos::Cp866(u8"Перевод с коррекцией опций TCI-LaTex-а:"))));
+  EXPECT_EQ(Hex(s.Row(13)),
+            Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Перевод с коррекцией опций SW-LaTeX-а:"))));
   EXPECT_EQ(s.Row(14), std::string(21, ' ') + "doc.tex ->  output.tex");
   EXPECT_EQ(Hex(s.Row(15)), Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Строка номер")) + "   2"));
   EXPECT_EQ(s.ColorAt(20, 12), dos::kLightGrey);
@@ -214,7 +220,7 @@ TEST(ExportScreen, KeptOptionsAndCountOfEveryLineRead) {
   auto kept = Convert("", "", "y");
   EXPECT_EQ(
       Hex(kept->screen.Row(13)),
-      Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Перевод с сохранением опций TCI-LaTex-а:"))));
+      Hex(std::string(19, ' ') + Cp(dos::Cp866(u8"Перевод с сохранением опций SW-LaTeX-а:"))));
   auto dropped = Convert("pre\r\n\\begin{document}\r\n\\input tcilatex\r\nc\r\n", "x", "");
   EXPECT_EQ(dropped->ex.LinesRead(), 2);
   EXPECT_TRUE(dropped->screen.Row(15).ends_with(" 2"));

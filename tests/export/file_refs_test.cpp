@@ -1,7 +1,11 @@
 // The names of files in a paper: the scan copies them as they stand, or as the run's names
 // give them, and converts everything around them.
+#include "file_refs.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "harness.h"
@@ -124,5 +128,45 @@ const RenameCase kRenames[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Refs, RunsNames, ::testing::ValuesIn(kRenames),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The index of a line's groups finds what the walk over each group finds, on lines of
+// long groups that close and that do not, on the whole line and on a part of it from its
+// start (the scan narrows the line to the text before a name), whichever it was built over.
+TEST(FileRefIndex, FindsWhatTheWalkFinds) {
+  const std::string kPieces[] = {"{",
+                                 "}",
+                                 "[",
+                                 "]",
+                                 "\\",
+                                 "\\\\",
+                                 " ",
+                                 "a",
+                                 "\\input",
+                                 "\\include",
+                                 "\\FRAME",
+                                 "\\includegraphics",
+                                 "\\bibliography",
+                                 std::string(120, 'x')};
+  auto index = std::make_unique<cyrout::GroupIndex>();
+  std::uint32_t seed = 2027;
+  auto next = [&seed] { return seed = seed * 1103515245 + 12345, seed >> 16; };
+  for (int n = 0; n < 300; ++n) {
+    std::string line;
+    for (std::size_t i = next() % 400; i > 0; --i) line += kPieces[next() % std::size(kPieces)];
+    const dos::Bytes whole = dos::AsBytes(line);
+    index->Reset();
+    for (std::size_t cut : {whole.size(), whole.size() / 2, whole.size() / 3}) {
+      const dos::Bytes view = whole.substr(0, cut);
+      for (std::size_t at = 0; at < view.size(); ++at) {
+        if (view[at] != '\\') continue;
+        const cyrout::FileRefAt walked = cyrout::FindFileRef(view, at);
+        const cyrout::FileRefAt indexed = cyrout::FindFileRef(view, at, index.get());
+        ASSERT_EQ(walked.ref, indexed.ref) << "line " << n << ", cut " << cut << ", at " << at;
+        ASSERT_EQ(walked.name_begin, indexed.name_begin) << "line " << n << ", at " << at;
+        ASSERT_EQ(walked.name_end, indexed.name_end) << "line " << n << ", at " << at;
+      }
+    }
+  }
+}
 
 }  // namespace

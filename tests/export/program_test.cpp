@@ -24,7 +24,8 @@ const std::string kInput =
     "\\input tcilatex\r\n\\begin{document}\r\n\xCF\xF0\xE8\xE2\xE5\xF2, \\`a?`\x7F!`\\yen "
     "%\r\nx\r\n";
 const std::string kOutput =
-    "\\documentstyle{article}\r\n\\begin{document}\r\n\r\n"
+    "\\documentstyle{article}\r\n\\def\\cyrlanguage{russian}\\input tcilatex\r\n"
+    "\\begin{document}\r\n\r\n"
     "\x8F\xE0\xA8\xA2\xA5\xE2, \xA0\xE7\xEE\x97\x9Ex\r\n";
 
 TEST(CyroutProgram, ConvertsFileIntoOutputTex) {
@@ -82,7 +83,10 @@ TEST(CyroutProgram, ChapterWithoutDocumentStartKeepsItsText) {
     want += line.substr(0, line.size() - 3) + "\xAF\xE0\xA8\r\n";
   }
   const std::string with_start = "\\documentclass{article}\r\n\\begin{document}\r\n" + chapter;
-  const std::string started = "\\documentstyle{book}\r\n\\begin{document}\r\n" + want;
+  const std::string started =
+      "\\documentstyle{book}\r\n\\def\\cyrlanguage{english}\\input tcilatex\r\n"
+      "\\begin{document}\r\n" +
+      want;
   for (const auto& [input, output] : {std::pair{chapter, want}, std::pair{with_start, started}}) {
     TempDir dir;
     WriteFile(dir / "ch.tex", input);
@@ -115,7 +119,10 @@ TEST(CyroutProgram, ReadsAUtf8PaperFromAFileAndAPipe) {
   }
   chapter += "\xC3\xA9\r\n", want += "\\'e\r\n";  // é
   const std::string with_start = "\\documentclass{article}\r\n\\begin{document}\r\n" + chapter;
-  const std::string started = "\\documentstyle{book}\r\n\\begin{document}\r\n" + want;
+  const std::string started =
+      "\\documentstyle{book}\r\n\\def\\cyrlanguage{english}\\input tcilatex\r\n"
+      "\\begin{document}\r\n" +
+      want;
   for (const auto& [input, output] : {std::pair{chapter, want}, std::pair{with_start, started}}) {
     TempDir dir;
     WriteFile(dir / "ch.tex", input);
@@ -223,12 +230,12 @@ TEST(CyroutProgram, SelfOverwriteFromStandardInput) {
 const std::string kUsage =
     "usage: cyrout [-q] [--utf8] [--from-utf8 | --from-8bit] [-o output] file [style | '?'] [y]\n";
 const std::string kOld = "an old output";
-// kInput converted with its preamble kept, as "?" does.
+// kInput converted with its preamble kept, as "?" does: its macro-file line gives its place
+// to the support line, which with "y" is the same line.
 const std::string kKept =
-    "\r\n\\begin{document}\r\n\x8F\xE0\xA8\xA2\xA5\xE2, \xA0\xE7\xEE\x97\x9Ex\r\n";
-const std::string kKeptOptions =
-    "\r\n\\input tcilatex\r\n\\begin{document}\r\n"
+    "\r\n\\def\\cyrlanguage{russian}\\input tcilatex\r\n\\begin{document}\r\n"
     "\x8F\xE0\xA8\xA2\xA5\xE2, \xA0\xE7\xEE\x97\x9Ex\r\n";
+const std::string kKeptOptions = kKept;
 
 struct CommandCase {
   const char* name;
@@ -304,8 +311,8 @@ const CommandCase kCommandCases[] = {
      "",
      {{"output.tex", kOld},
       {"p.tex",
-       "\\documentclass{article}\n\\usepackage{cyrutf8}\n\\begin{document}\n\n"
-       "Привет, ачюЧЮx\n"}}},
+       "\\documentclass{article}\n\\def\\cyrlanguage{russian}\\input{tcilatex-utf8}\n"
+       "\\begin{document}\n\nПривет, ачюЧЮx\n"}}},
     // The reading forced: the UTF-8 bytes of "Пр" read as SW's codes are Р, џ, С and Ђ in
     // CP1251; read as UTF-8 they are the two letters.
     {"ReadingForcedTo8Bit",
@@ -335,7 +342,9 @@ const CommandCase kCommandCases[] = {
      0,
      "",
      "",
-     {{"output.tex", "\n\\input{tcilatex-utf8}\n\\begin{document}\nПривет, ачюЧЮx\n"}}},
+     {{"output.tex",
+       "\n\\def\\cyrlanguage{russian}\\input{tcilatex-utf8}\n\\begin{document}\n"
+       "Привет, ачюЧЮx\n"}}},
     // "--" ends the options: a file of an option's name comes after it.
     {"FileNamedLikeAnOptionAfterTheEnd",
      {"-q", "--", "--utf8", "?"},
@@ -372,7 +381,9 @@ const CommandCase kCommandCases[] = {
      "",
      "",
      {{"output.tex", kOld},
-      {"p.tex", "\n\\input{tcilatex-utf8}\n\\begin{document}\nПривет, ачюЧЮx\n"}}},
+      {"p.tex",
+       "\n\\def\\cyrlanguage{russian}\\input{tcilatex-utf8}\n\\begin{document}\n"
+       "Привет, ачюЧЮx\n"}}},
     {"OutputNamedLikeAnOption",
      {"-o", "-q", "doc.tex", "?"},
      0,

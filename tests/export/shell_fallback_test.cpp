@@ -26,14 +26,16 @@ struct ShellCase {
 };
 
 // Each preamble line as the first line of a paper kept with "? y": the output is an empty
-// line, the fallback lines, then the paper's lines unchanged.
+// line, the fallback lines, then the paper's lines unchanged but for its macro-file line,
+// which is the support line.
 class ShellFallbackTest : public ::testing::TestWithParam<ShellCase> {};
 
 TEST_P(ShellFallbackTest, WritesTheFallbackLinesBeforeTheLine) {
   const ShellCase& c = GetParam();
   const std::string rest = "\\input tcilatex\r\n\\begin{document}\r\nx\r\n";
   auto h = Convert(c.preamble + "\r\n" + rest, "?", "y");
-  EXPECT_EQ(Hex(h->Written()), Hex("\r\n" + c.before + c.preamble + "\r\n" + rest));
+  EXPECT_EQ(Hex(h->Written()),
+            Hex("\r\n" + c.before + c.preamble + "\r\n" + "\\def\\cyrlanguage{english}" + rest));
 }
 
 const ShellCase kShellCases[] = {
@@ -57,7 +59,7 @@ const ShellCase kShellCases[] = {
     {"InputBare", "\\input sw20elba.sty", FallbackInput("sw20elba.sty")},
     {"InputBareAtLineEnd", "\\input sw20elba", FallbackInput("sw20elba")},
     {"InputBareBeforeCommand", "\\input sw20elba.sty\\relax", FallbackInput("sw20elba.sty")},
-    {"InputAfterAnother", "\\input tcilatex \\input{sw20res1.sty}", Fallback("sw20res1.sty")},
+    {"InputAfterAnother", "\\input mymacros \\input{sw20res1.sty}", Fallback("sw20res1.sty")},
     {"NameInCapitals", "\\input{SW20ELBA.STY}", Fallback("SW20ELBA.STY")},
     {"AfterEscapedPercent", "50\\% \\input{sw20elba.sty}", Fallback("sw20elba.sty")},
     {"BeforeBeginDocumentOnTheLine", "\\input{sw20elba.sty}\\begin{document}",
@@ -101,22 +103,32 @@ const std::string kPaper =
     "\\documentclass{sw20elba}\r\n\\input tcilatex\r\n\\begin{document}\r\n"
     "\\input{sw20res1.sty}\r\n\\end{document}\r\n";
 
+const std::string kSupport = "\\def\\cyrlanguage{english}\\input tcilatex\r\n";
 const ModeCase kModeCases[] = {
-    {"KeptPreamble", "?", "y", kPaper, "\r\n" + Fallback("sw20elba.cls") + kPaper},
+    {"KeptPreamble", "?", "y", kPaper,
+     "\r\n" + Fallback("sw20elba.cls") + "\\documentclass{sw20elba}\r\n" + kSupport +
+         "\\begin{document}\r\n\\input{sw20res1.sty}\r\n\\end{document}\r\n"},
     {"QuestionMarkAlone", "?", "", kPaper,
-     "\r\n\\documentclass{sw20elba}\r\n\\begin{document}\r\n\\input{sw20res1.sty}\r\n"
-     "\\end{document}\r\n"},
+     "\r\n\\documentclass{sw20elba}\r\n" + kSupport +
+         "\\begin{document}\r\n\\input{sw20res1.sty}\r\n\\end{document}\r\n"},
     {"ReplacedPreamble", "{article}", "", kPaper,
-     "\\documentstyle{article}\r\n\\begin{document}\r\n\r\n\\input{sw20res1.sty}\r\n"
-     "\\end{document}\r\n"},
+     "\\documentstyle{article}\r\n" + kSupport +
+         "\\begin{document}\r\n\r\n\\input{sw20res1.sty}\r\n\\end{document}\r\n"},
     // A command that SW split over two lines is seen as cyrout joins it.
     {"SplitCommand", "?", "y", "\\documentclass[12pt]%\r\n{sw20elba}\r\n\\begin{document}\r\n",
      "\r\n" + Fallback("sw20elba.cls") +
          "\\documentclass[12pt]{sw20elba}\r\n\\begin{document}\r\n"},
-    // A line joined to the next is seen again there: the second line does nothing in TeX.
-    {"JoinedLineSeenTwice", "?", "y", "\\input{sw20elba.sty}%\r\n\\relax\r\n",
-     "\r\n" + Fallback("sw20elba.sty") + Fallback("sw20elba.sty") +
-         "\\input{sw20elba.sty}\\relax\r\n"},
+    // A line is seen once, as it goes out, however many lines were joined into it.
+    {"JoinedLineSeenOnce", "?", "y",
+     "\\input{sw20elba.sty}%\r\n\\relax%\r\n\\usepackage{sw20%\r\nres1}\r\n",
+     "\r\n" + Fallback("sw20elba.sty") + Fallback("sw20res1.sty") +
+         "\\input{sw20elba.sty}\\relax\\usepackage{sw20res1}\r\n"},
+    // A long head that a join writes goes out with the word after it, which the next line
+    // takes, and is seen as it was: the word's names again with that line.
+    {"LongHeadSeenWithItsWord", "?", "y",
+     "\\usepackage{amsmath}" + std::string(40, ' ') + "\\input{sw20elba}%\r\n\\relax\r\n",
+     "\r\n" + Fallback("sw20elba") + "\\usepackage{amsmath}" + std::string(40, ' ') + "\r\n" +
+         Fallback("sw20elba") + "\\input{sw20elba}\\relax\r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, ShellFallbackModeTest, ::testing::ValuesIn(kModeCases),

@@ -58,7 +58,7 @@ type_line "clear; \"\$c\" $name '[12pt]{article}'; echo \"r\"\"c1=\$?.\""
 wait_for '^rc1=[0-9]+\.'
 r12=$(row 12) r13=$(row 13) r14=$(row 14) r15=$(row 15)
 check "row 12" "$r12" "$(blanks 19)Фильтр: cyrout (Тарвел - от 4.3.98)"
-check "row 13" "$r13" "$(blanks 19)Перевод с коррекцией опций TCI-LaTex-а:"
+check "row 13" "$r13" "$(blanks 19)Перевод с коррекцией опций SW-LaTeX-а:"
 check "row 14" "$r14" "$(blanks 21)$name ->  output.tex"
 check "row 15" "${r15:0:31}" "$(blanks 19)Строка номер"
 check "the count at row 15, column 35" "${r15:31}" "   2"
@@ -67,14 +67,14 @@ check "exit code" "$(screen_rows | grep -o '^rc1=[0-9]*\.')" "rc1=0."
 check "row 16, the reading" "$(row 16)" "$(blanks 19)Чтение: CP1251"
 check "first row after the run" "$(screen_rows | grep -n '^rc1=' | cut -d: -f1)" 6
 check "output.tex" "$(iconv -f CP866 -t UTF-8 output.tex | tr -d '\r' | tr '\n' '|')" \
-  '\documentstyle[12pt]{article}|\begin{document}||Пример|\end{document}|'
+  '\documentstyle[12pt]{article}|\def\cyrlanguage{russian}\input tcilatex|\begin{document}||Пример|\end{document}|'
 # DOS colours 7, 11, 13 and 10 are ANSI 37, 96, 95 and 92.
 check_colour 12 20 26 37   # "Фильтр:"
 check_colour 12 27 34 96   # " cyrout "
 check_colour 12 35 54 37   # "(Тарвел - от 4.3.98)"
 check_colour 13 20 26 37   # "Перевод"
 check_colour 13 27 45 95   # " с коррекцией опций"
-check_colour 13 46 58 37   # " TCI-LaTex-а:"
+check_colour 13 46 57 37   # " SW-LaTeX-а:"
 check_colour 14 22 46 92   # the file names
 check_colour 15 20 31 37   # "Строка номер"
 check_colour 15 35 35 37   # the count
@@ -85,7 +85,7 @@ check_colour 15 35 35 37   # the count
 type_line "clear; \"\$c\" long.tex '?' y; echo \"r\"\"c2=\$?.\""
 wait_for '^rc2=[0-9]+\.'
 r13=$(row 13) r15=$(row 15)
-check "row 13, options kept" "$r13" "$(blanks 19)Перевод с сохранением опций TCI-LaTex-а:"
+check "row 13, options kept" "$r13" "$(blanks 19)Перевод с сохранением опций SW-LaTeX-а:"
 check "the count of 40000 lines" "${r15:31}" "   40000"
 check "exit code" "$(screen_rows | grep -o '^rc2=[0-9]*\.')" "rc2=0."
 
@@ -114,7 +114,9 @@ wait_for '^rc3=[0-9]+\.'
 check "exit code after Ctrl-Break" "$(screen_rows | grep -o '^rc3=[0-9]*\.')" "rc3=255."
 check "times ^C is shown" "$(screen_rows | grep -o '\^C' | wc -l)" 1
 {
-  printf '\\documentstyle{article}\r\n\\begin{document}\r\n\r\n'
+  # Typed lines are not looked over for their language: the support line names Russian.
+  printf '\\documentstyle{article}\r\n\\def\\cyrlanguage{russian}\\input tcilatex\r\n'
+  printf '\\begin{document}\r\n\r\n'
   printf '%s\r\n' "${lines[@]:0:5}" | iconv -f UTF-8 -t CP866
 } >written
 size=$(stat -c %s written)

@@ -2,9 +2,14 @@
 // what each class of its characters becomes in each output form.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "code_page_characters.h"
+#include "code_pages.h"
 #include "cp866.h"
 #include "harness.h"
 #include "test_util.h"
+#include "utf8.h"
 
 namespace {
 
@@ -54,6 +59,13 @@ const DetectCase kDetect[] = {
      "\r\n\x90\r\n\xF8\r\n"},
     {"BomDropped", "\xEF\xBB\xBF\xD0\xB0 x\r\n", Reading::kGuess, "UTF-8", "\r\n\xA0 x\r\n"},
     {"BomAloneIsUtf8", "\xEF\xBB\xBFx\r\n", Reading::kGuess, "UTF-8", "\r\nx\r\n"},
+    // A BOM and nothing else is an empty input, whose output is the empty line alone; a
+    // BOM and a line end are an empty line.
+    {"BomAloneIsAnEmptyInput", "\xEF\xBB\xBF", Reading::kGuess, "UTF-8", "\r\n"},
+    {"BomThenAnEmptyLine", "\xEF\xBB\xBF\r\n", Reading::kGuess, "UTF-8", "\r\n\r\n"},
+    // Read as SW's codes, the three bytes are the letters п » ї.
+    {"BomReadAsEightBit", "\xEF\xBB\xBF\r\n", Reading::kEightBit, "CP1251",
+     "\r\n\xAF\\guillemotright{}\xBF\r\n"},
     {"ForcedEightBit", "\xD0\xB0\r\n", Reading::kEightBit, "CP1251", "\r\n\x90\xF8\r\n"},
     {"ForcedUtf8OnAscii", "a\r\n", Reading::kUtf8, "UTF-8", "\r\na\r\n"},
     {"EmptyInput", "", Reading::kGuess, "CP1251", "\r\n"},
@@ -69,7 +81,8 @@ TEST(ReadingLook, ReplacesThePreambleOfAUtf8Paper) {
       "\xD0\x9C\xD0\xB8\xD1\x80 \xC3\xA9\r\n\\end{document}\r\n";
   auto h = Convert(paper, "[12pt]{article}", "", "doc.tex", true);
   EXPECT_EQ(h->Written(),
-            "\\documentclass[12pt]{article}\n\\usepackage{cyrutf8}\n\\begin{document}\n\n"
+            "\\documentclass[12pt]{article}\n\\def\\cyrlanguage{russian}\\input{tcilatex-utf8}\n"
+            "\\begin{document}\n\n"
             "Мир é\n\\end{document}\n");
   EXPECT_EQ(h->screen.Row(16), ReadingRow("UTF-8"));
   EXPECT_EQ(h->ex.LinesRead(), 2);
@@ -113,6 +126,8 @@ const CharCase kChars[] = {
     {"PunctuationAsTheRawByte", "«—№»", "\\guillemotleft{}\\textemdash{}\xFC\\guillemotright{}",
      "«—№»"},
     {"BoxSigns", "╔═╗│", "\xC9\xCD\xBB\xB3", "╔═╗│"},
+    // Ў ї Ґ have the CP1251 codes of SW's substitute letters Ч ч Ю: they are none of them.
+    {"SubstituteCodesAreNoLetters", "Ўї Ґ", "\xF6\xF5 \\CYRGUP{}", "Ўї Ґ"},
     {"AccentedLatin", "é à ç ł Ő", "\\'e \\`a \\c{c} \\l{} \\H{O}", "é à ç ł Ő"},
     {"Signs", "×≤½", "\\texttimes{}\\ensuremath{\\leq}\\textonehalf{}", "×≤½"},
     {"OtherScripts", "α中", "??", "α中", 2},
@@ -129,5 +144,47 @@ const CharCase kChars[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Classes, Utf8InputCharTest, ::testing::ValuesIn(kChars),
                          [](const auto& info) { return info.param.name; });
+
+// Every character of CP1251, CP1250 and CP866, a line each in a UTF-8 paper: the CP866
+// output writes the table's bytes for it, the UTF-8 output the character itself, and
+// nothing stands in for one. The table holds every character of the three pages.
+TEST(Utf8InputPages, EveryCharacterInEachForm) {
+  using testing_util::kPageCharacters;
+  std::set<char32_t> rows;
+  for (const auto& row : kPageCharacters)
+    EXPECT_TRUE(rows.insert(row.cp).second) << "U+" << std::hex << unsigned{row.cp};
+  for (unsigned b = 0x80; b < 0x100; ++b) {
+    const auto byte = static_cast<dos::Byte>(b);
+    EXPECT_TRUE(rows.count(dos::Cp1251ToUnicode(byte))) << "CP1251 " << b;
+    EXPECT_TRUE(rows.count(dos::Cp866ToUnicode(byte))) << "CP866 " << b;
+    if (char32_t cp = testing_util::kCp1250Upper[b - 0x80]) {
+      EXPECT_TRUE(rows.count(cp)) << "CP1250 " << b;
+    }
+  }
+  std::string paper;
+  std::vector<std::string> chars;
+  for (const auto& row : kPageCharacters) {
+    dos::Byte bytes[4];
+    chars.emplace_back(reinterpret_cast<char*>(bytes), dos::EncodeUtf8(row.cp, bytes));
+    paper += "q" + chars.back() + "q\r\n";
+  }
+  for (bool utf8 : {false, true}) {
+    auto h = Convert(paper, "?", "y", "doc.tex", utf8);
+    ASSERT_TRUE(h->ex.ReadAsUtf8());
+    EXPECT_EQ(h->ex.StandIns(), 0);
+    const std::string written = h->Written(), end = utf8 ? "\n" : "\r\n";
+    std::size_t at = written.find(end) + end.size();  // after the empty first line
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+      const std::size_t next = written.find(end, at);
+      ASSERT_NE(next, std::string::npos);
+      std::string want = "q";
+      want.append(utf8 ? chars[i] : kPageCharacters[i].cp866).append("q");
+      EXPECT_EQ(Hex(written.substr(at, next - at)), Hex(want))
+          << (utf8 ? "UTF-8" : "CP866") << " output, U+" << std::hex
+          << unsigned{kPageCharacters[i].cp};
+      at = next + end.size();
+    }
+  }
+}
 
 }  // namespace

@@ -91,13 +91,15 @@ const std::string kDoc =
 
 const DocCase kDocs[] = {
     {"ReplacedPreambleIsTodaysLatex", kDoc, "[12pt]{article}", "",
-     "\\documentclass[12pt]{article}\n\\usepackage{cyrutf8}\n\\begin{document}\n\n"
+     "\\documentclass[12pt]{article}\n\\def\\cyrlanguage{russian}\\input{tcilatex-utf8}\n"
+     "\\begin{document}\n\n"
      "Привет\n\\end{document}\n"},
     {"KeptSupportLineLoadsTheUtf8Support", kDoc, "?", "y",
-     "\n\\documentclass{article}\n\\input{tcilatex-utf8}\n\\begin{document}\n"
+     "\n\\documentclass{article}\n\\def\\cyrlanguage{russian}\\input{tcilatex-utf8}\n"
+     "\\begin{document}\n"
      "Привет\n\\end{document}\n"},
     {"KeptSupportLineWithExtension", "\\input tcilatex.tex %x\r\n", "?", "y",
-     "\n\\input{tcilatex-utf8.tex} %x\n"},
+     "\n\\input{tcilatex-utf8} %x\n"},
     {"OtherFileKeepsItsName", "\\input tcilatexold\r\n\\input tcilatex-utf8\r\n", "?", "y",
      "\n\\input{tcilatexold}\\input{tcilatex-utf8}%\n"},
     // TeX's own "\input name" goes as LaTeX's "\input{name}", which pandoc reads too: the
@@ -109,8 +111,9 @@ const DocCase kDocs[] = {
      "\n\\input{chapter}\\relax\n"},
     {"BareInputBeforeBraceStays", "{\\input chapter}\r\n", "?", "", "\n{\\input chapter}\n"},
     {"BareInputBeforeCommentStays", "\\input chapter%x\r\n", "?", "", "\n\\input chapter%x\n"},
-    {"SupportLineDroppedWithoutY", kDoc, "?", "",
-     "\n\\documentclass{article}\n\\begin{document}\nПривет\n\\end{document}\n"},
+    {"SupportLineInTheDroppedLinesPlace", kDoc, "?", "",
+     "\n\\documentclass{article}\n\\def\\cyrlanguage{russian}\\input{tcilatex-utf8}\n"
+     "\\begin{document}\nПривет\n\\end{document}\n"},
     // A file's name is no text: its SW bytes are the name the file has on the user's disk,
     // its CP1251 characters, whatever the rules would make of them as text.
     {"FileNameIsItsCp1251Name", "\\input{\xE3\xEB\xE0\xE2\xE0\xB9} \xE3\r\n", "?", "",

@@ -259,9 +259,11 @@ class RegionBeforeAHole {
   std::size_t size_;
 };
 
-// The bytes as standard input, ending inside a line or at a line end.
+// The bytes as standard input, ending inside a line or at a line end. cyrout looks over
+// the first pages of a paper before it writes (for the language of its text): the input
+// goes on well past them, so that the output is under way when the read fails.
 void Fault::ReadErrorOnStandardInput(bool mid_line) {
-  std::string doc = Document(20000);
+  std::string doc = Document(64 * 1024);
   if (mid_line) doc += "and the line goes on";
   RegionBeforeAHole region(doc);
   int fd = region.Open();

@@ -69,8 +69,10 @@ TEST_P(Break, WhileConverting) {
   EXPECT_TRUE(ReadFile(dir / filter().input) == doc) << "the input has changed";
 }
 
+// cyrout looks over the first pages of a paper before it writes (for the language of its
+// text): the pipe holds more than that, and less than it takes before a write waits.
 TEST_P(Break, WhileReadingAPipe) {
-  std::string doc = Document(4000);
+  std::string doc = Document(48 * 1024);
   int p[2];
   ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
   ASSERT_EQ(write(p[1], doc.data(), doc.size()), static_cast<ssize_t>(doc.size()));

@@ -36,7 +36,7 @@ declare -A path=([cyrout]=$cyrout [cyrin]=$cyrin)
 declare -A first=([cyrout]='\begin{document}' [cyrin]='')
 declare -A output=([cyrout]=output.tex [cyrin]=typedsw.txt)
 declare -A style=([cyrout]="'{article}'" [cyrin]='')
-head_cyrout() { printf '%s\r\n' '\documentstyle{article}' '\begin{document}' ''; }
+head_cyrout() { printf '%s\r\n' '\documentstyle{article}' '\def\cyrlanguage{russian}\input tcilatex' '\begin{document}' ''; }
 head_cyrin() { :; }
 
 # wait_started N: until run N shows its screen (the terminal's alternate one, where the

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "code_page_characters.h"
 #include "cp866.h"
 #include "recode_line.h"
 #include "test_bytes.h"
+#include "utf8.h"
 
 namespace {
 
@@ -453,6 +455,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xEF\xBB\xBF"
                     "a",
                     dos::Reading::kGuess, true, "a\r\n"},
+        // A BOM and nothing else is an empty text, which gives an empty output; with a line
+        // end it is an empty line.
+        ReadingCase{"ByteOrderMarkAloneIsAnEmptyText", "\xEF\xBB\xBF", dos::Reading::kGuess, true,
+                    ""},
+        ReadingCase{"ByteOrderMarkThenAnEmptyLine", "\xEF\xBB\xBF\r\n", dos::Reading::kGuess, true,
+                    "\r\n"},
         // Only at the very start: elsewhere it is a character that SW lacks.
         ReadingCase{"ByteOrderMarkLaterIsAStandIn",
                     "a\xEF\xBB\xBF"
@@ -493,9 +501,10 @@ TEST(ImportCharacters, EachClassInEachReading) {
       {"CP1251 punctuation", "\xE2\x80\x94\xC2\xAB\xC2\xBB\xE2\x80\x9E\xE2\x82\xAC\xC2\xA7", "",
        "\x97\xAB\xBB\x84\x88\xA7"},  // — « » „ € §
       {"CP1251 letters of other languages", "\xD1\x96\xD0\x89\xD1\x9F", "", "\xB3\x8A\x9F"},
-      // Ґ has CP1251 0xA5, under which SW takes Ю; é, 中 and 😀 SW lacks.
-      {"stand-ins", "\xD2\x90\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", "", "????", 4},
-      {"ASCII and controls", "a\t\\{}%~\x7F", "a\t\\{}%~\x7F", "a\t\\{}%~\x7F"},
+      // Ґ has CP1251 0xA5, under which SW takes Ю, and DEL 0x7F, under which it takes ю (in
+      // a CP866 text 0x7F passes, as it always has); é, 中 and 😀 SW lacks.
+      {"stand-ins", "\xD2\x90\x7F\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", "", "?????", 5},
+      {"ASCII and controls", "a\t\\{}%~\x01", "a\t\\{}%~\x01", "a\t\\{}%~\x01"},
   };
   for (const CharacterCase& c : kCases) {
     auto utf8 = RunOn("\xC2\xB7" + c.utf8 + "\r\n");  // · makes even ASCII read as UTF-8
@@ -521,6 +530,25 @@ TEST(ImportReading, TypedInputReadAsTheTerminalsLocale) {
     EXPECT_TRUE(SameBytes(files->output(), (utf8 ? kPrivetSw : kPrivet8As866) + "\r\n"));
     for (const std::string& step : files->log) EXPECT_NE(step, "rewind input");
   }
+}
+
+// Every character of CP1251, CP1250 and CP866, a line each in a UTF-8 text: what SW gets
+// for each is the table's (tests/code_page_characters.h, which cyrout's test holds to the
+// three pages), and each "?" is counted.
+TEST(ImportCharacters, EveryCharacterOfTheThreePages) {
+  std::string text, want;
+  long long stand_ins = 0;
+  for (const auto& row : testing_util::kPageCharacters) {
+    dos::Byte bytes[4];
+    text.append("q").append(reinterpret_cast<char*>(bytes), dos::EncodeUtf8(row.cp, bytes));
+    text.append("q\r\n");
+    want.append("q").append(row.sw).append("q\r\n");
+    stand_ins += std::string_view(row.sw) == "?";
+  }
+  auto run = RunOn(text);
+  EXPECT_TRUE(run->result.utf8);
+  EXPECT_TRUE(SameBytes(run->files.output(), want));
+  EXPECT_EQ(run->result.stand_ins, stand_ins);
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ using testing_util::Str;
 
 // Every code point gets a form; a form in SW's code page is that very character there and
 // never a substitute code; a form of several bytes is one of the four substitute letters'; an
-// ASCII form of a character outside ASCII is a CP866 sign's stand-in or the counted "?".
+// ASCII form of a character outside ASCII is a CP866 sign's stand-in or the counted "?", as
+// is DEL's, whose code SW takes for ю.
 TEST(SwCharOf, EveryCodePoint) {
   int kept = 0, stand_ins = 0;
   for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
@@ -29,6 +30,7 @@ TEST(SwCharOf, EveryCodePoint) {
     if (c.stand_in) {
       ++stand_ins;
       ASSERT_EQ(form, "?") << std::hex << static_cast<unsigned>(cp);
+      if (cp == 0x7F) continue;
       ASSERT_GE(cp, 0x80u);
       ASSERT_LT(dos::UnicodeToCp866(cp), 0) << std::hex << static_cast<unsigned>(cp);
       continue;
@@ -53,14 +55,14 @@ TEST(SwCharOf, EveryCodePoint) {
   for (unsigned b = 0x80; b < 0x100; ++b)
     cp1251_only += dos::UnicodeToCp866(dos::Cp1251ToUnicode(static_cast<dos::Byte>(b))) < 0;
   EXPECT_EQ(kept, 128 + cp1251_only - 1);
-  EXPECT_EQ(stand_ins, 0x10FFFF + 1 - 2048 - 128 - kept);
+  EXPECT_EQ(stand_ins, 0x10FFFF + 1 - 2048 - 127 - kept);
 }
 
 // The same text cut into pieces at every place gives the same bytes and the same count as
 // whole: a sequence cut between two pieces is finished by the second.
 TEST(Utf8Recoder, CutAnywhere) {
   const std::string text =
-      "\xEF\xBB\xBF\xD0\xAE\xD1\x8F \xE2\x80\x94 \xF0\x9F\x98\x80 \xC3\xA9\x80z\xE2\x95\x94";
+      "\xD0\xAE\xD1\x8F \xE2\x80\x94 \xF0\x9F\x98\x80 \xC3\xA9\x80z\xE2\x95\x94";
   const std::string want = "\\yen \xFF \x97 ? ??z+";  // Юя — 😀 é, a stray byte, z╔
   for (std::size_t cut = 0; cut <= text.size(); ++cut) {
     cyrin::Utf8Recoder r;

@@ -725,6 +725,9 @@ CHANGING = ['\\section*{\\`A\\\'\\i \\\'\\i \\^\\i \\`o\\`a\\"o\\`e\\"y}',
             '\\QTR{userB}{Keywords} и слова.',
             'Еще одна обычная строка.']
 CHANGED = ['\\section*{Аннотация}', '{Keywords} и слова.']
+# The line that cyrout writes before \begin{document} of a Russian paper without SW's
+# macro-file line: the program's own, marked too, with no original.
+SUPPORT_LINE = '\\def\\cyrlanguage{russian}\\input{tcilatex-utf8}'
 
 # Papers for the view's marks: (what, the paper's body, the lines of the output marked).
 MARKS = [
@@ -757,11 +760,13 @@ def test_marks(page, root):
         shown = page.preview()
         out = want['marks.tex'].decode('utf-8').split('\n')[:-1]
         check([t for t, _ in shown] == out, f'a paper {what}: the view shows the output', shown)
-        check([t for t, m in shown if m] == marked, f'a paper {what}: the lines marked', [t for t, m in shown if m])
+        marks = [t for t, m in shown if m]
+        check(marks[:1] == [SUPPORT_LINE], f'a paper {what}: the support line marked', marks)
+        check(marks[1:] == marked, f'a paper {what}: the lines marked', marks)
         if not marked:
-            check(len(out) != len(body) + 2, f'a paper {what}: its lines are re-wrapped or joined', out)
+            check(len(out) != len(body) + 3, f'a paper {what}: its lines are re-wrapped or joined', out)
             continue
-        page.driver.find_element(By.CSS_SELECTOR, '#preview-lines li.changed').click()
+        page.driver.find_elements(By.CSS_SELECTOR, '#preview-lines li.changed')[1].click()
         original = page.js("return document.querySelector('#preview-lines .original').textContent")
         check('line 3' in original and body[0] in original, f'a paper {what}: a marked line\'s original on a click',
               original)
