@@ -273,9 +273,10 @@ Settled Further(Line*& pending, const InputLine& next, Line*& out, const Scanner
   const bool mended = s.MendSplitCedilla();
   const std::size_t run = s.ContinuationStart(mended);
   if (run && s.JoinContinuation(run)) return s.result;
+  if (!run && !state.in_verbatim && s.JoinArgument()) return s.result;
   if (run) {
     s.Write(*pending);  // too long to join: its "%" joins it to the next line in TeX
-  } else if (state.in_verbatim || !s.JoinArgument()) {
+  } else {
     s.WriteWrapped();
   }
   front = {};
