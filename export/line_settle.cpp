@@ -30,8 +30,28 @@ std::size_t CommentStart(const Line& line) {
   return 0;
 }
 
+LineFront::BeforeBlanks FactsOf(const LineFront& f) {
+  return {f.last_blank, f.blank_chars, f.backslashes, f.letters, f.control_word};
+}
+// The front of f's bytes but for the blanks and tabs that they end in.
+LineFront WithoutBlanks(const LineFront& f) {
+  LineFront cut = f;
+  cut.length -= f.blanks;
+  cut.chars -= f.blanks;  // each one character
+  const LineFront::BeforeBlanks& b = f.before_blanks;
+  cut.last_blank = b.last_blank, cut.blank_chars = b.blank_chars, cut.backslashes = b.backslashes;
+  cut.letters = b.letters, cut.control_word = b.control_word;
+  cut.blanks = 0;
+  return cut;
+}
+
 // The facts of a LineFront, taken on a byte at a time: f.length grows by one.
 void Take(LineFront& f, dos::Byte c, bool utf8) {
+  if (!IsBlank(c)) {
+    f.blanks = 0;
+  } else if (f.blanks++ == 0) {
+    f.before_blanks = FactsOf(f);
+  }
   ++f.length;
   f.chars += !utf8 || (c & 0xC0) != 0x80;
   if (c == kPercent && f.comment == 0 && f.backslashes % 2 == 0) f.comment = f.length;
@@ -99,7 +119,8 @@ struct Settling {
   // The facts of pending's first end bytes, from the front's and from a look back over the
   // rest: as far as the last blank, and as far as the letters and backslashes it ends in.
   LineFront FrontOf(std::size_t end) {
-    if (front.length > end) front = {};
+    if (front.length > end)
+      front = front.length - front.blanks == end ? WithoutBlanks(front) : LineFront{};
     LineFront f = front;
     f.length = end;
     f.comment = comment && comment <= end ? comment : 0;
@@ -120,6 +141,16 @@ struct Settling {
       f.control_word = front.letters ? front.control_word : front.backslashes % 2 == 1;
       f.letters = front.letters + letters;
       f.backslashes = 0;
+    }
+    std::size_t blanks = 0;
+    while (end - blanks > front.length && IsBlank(At(end - blanks))) ++blanks;
+    if (end - blanks > front.length) {  // the run begins after the front
+      f.blanks = blanks;
+      // The bytes before the run end in no blank: that look takes no further one.
+      if (blanks) f.before_blanks = FactsOf(FrontOf(end - blanks));
+    } else if (blanks) {  // it goes on into the front, or begins there
+      f.before_blanks = front.blanks ? front.before_blanks : FactsOf(front);
+      f.blanks = front.blanks + blanks;
     }
     return f;
   }

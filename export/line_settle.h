@@ -34,6 +34,13 @@ struct LineFront {
   std::size_t backslashes = 0;  // the run of backslashes they end in
   std::size_t letters = 0;      // the run of ASCII letters they end in
   bool control_word = false;    // those letters follow an odd run of backslashes
+  std::size_t blanks = 0;       // the run of blanks and tabs they end in
+  // The facts above of the bytes before that run, where there is one: a control word and
+  // its argument join over the blanks, which go.
+  struct BeforeBlanks {
+    std::size_t last_blank = 0, blank_chars = 0, backslashes = 0, letters = 0;
+    bool control_word = false;
+  } before_blanks;
 };
 
 // What the settling knows of the lines before: whether the pending line ends inside a
