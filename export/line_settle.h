@@ -84,7 +84,9 @@ inline Settled SettleLine(Line*& pending, const InputLine& next, Line*& out, con
     Settled whole;
     whole.write[0] = *pending;
     whole.lines = 1;
-    state.front = {};
+    // The front of a line that no settling has learned of is empty already, all of it: a
+    // look spares the line the stores.
+    if (state.front.length) state.front = {};
     return whole;
   }
   return settle::Further(pending, next, out, scanner, state);
