@@ -190,6 +190,8 @@ void Exporter::ReplacePreamble(std::string_view style, long long document_line) 
 }
 
 void Exporter::WriteSupportLine() {
+  // It comes from the line of "\begin{document}", as a replaced preamble's lines do.
+  writing_from_ = line_no_;
   dos::ShortString<kSupportLineSize> line;
   AppendLanguage(line, russian_);
   AppendInput(line, form_, false);

@@ -154,6 +154,12 @@ const OriginCase kOriginCases[] = {
      "{article}",
      "",
      {2, 2, 2, 2, 3, 4}},
+    // The support line before "\begin{document}" of a Russian paper comes from that line.
+    {"SupportLineBeforeTheDocument",
+     "\\documentclass{article}\r\n\\begin{document}\r\n\xE0\r\n",
+     "?",
+     "",
+     {0, 1, 2, 2, 3}},
     // A shell's fallback line stands before the line that names the shell.
     {"ShellFallback",
      "\\documentclass{sw20xyz}\r\n\\begin{document}\r\nx\r\n",
