@@ -6,12 +6,15 @@
 //   cyr-bench-input short SIZE [SEED]       a CP866 text of lines of 1 to 3 bytes
 //   cyr-bench-input paper SIZE [SEED]       a SW paper with the statistics of real ones
 //   cyr-bench-input doslatex SIZE [SEED]    a Russian LaTeX text in CP866, likewise
-//   cyr-bench-input percents|inputs|buttons SIZE
+//   cyr-bench-input percents|inputs|buttons|arguments SIZE
 //                                           inputs that once took the square of their
 //                                           lines: lines of "a%", each joined to the next;
 //                                           lines of 9,000 "\input{" that do not close;
 //                                           lines of 5,000 "\TeXButton{b}{" whose code
-//                                           does not close
+//                                           does not close; lines of "{\x", a tab and "%",
+//                                           each with an empty line after it, so that
+//                                           each control word takes its argument from
+//                                           the next line but one
 //
 // SIZE is a number of bytes, or of KiB or MiB with a k or m after it; the output has exactly
 // that many bytes and goes to standard output.
@@ -1049,8 +1052,10 @@ int main(int argc, char** argv) {
     std::string_view kind, piece;
     std::size_t pieces;
   };
-  constexpr Repeated kRepeated[] = {
-      {"percents", "a%", 1}, {"inputs", "\\input{", 9000}, {"buttons", "\\TeXButton{b}{", 5000}};
+  constexpr Repeated kRepeated[] = {{"percents", "a%", 1},
+                                    {"inputs", "\\input{", 9000},
+                                    {"buttons", "\\TeXButton{b}{", 5000},
+                                    {"arguments", "{\\x\t%\r\n", 1}};
   const Repeated* repeated = nullptr;
   for (const Repeated& r : kRepeated)
     if (kind == r.kind) repeated = &r;
@@ -1064,7 +1069,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: cyr-bench-input sw SIZE[k|m] [SEED [mixed|raw|tex|ansi]]\n"
                  "       cyr-bench-input cp866|short|paper|doslatex SIZE[k|m] [SEED]\n"
-                 "       cyr-bench-input percents|inputs|buttons SIZE[k|m]\n");
+                 "       cyr-bench-input percents|inputs|buttons|arguments SIZE[k|m]\n");
     return 2;
   }
   Rng rng(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1998);

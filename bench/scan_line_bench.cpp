@@ -57,18 +57,18 @@ struct ScanFixture {
   void Line(const std::string& line) {
     in.Assign(dos::AsBytes(line));
     out->Clear();
-    const cyrout::Settled settled = cyrout::SettleLine(pending, in, out, scanner, front);
+    const cyrout::Settled settled = cyrout::SettleLine(pending, in, out, scanner, settle_state);
     benchmark::DoNotOptimize(settled);
     scanner.Scan(in, settled.scan_from, *out);
     std::swap(pending, out);
   }
 
   cyrout::Scanner scanner;
+  cyrout::SettleState settle_state;
   cyrout::InputLine in;
   cyrout::Line lines[2];
   cyrout::Line* out = &lines[0];
   cyrout::Line* pending = &lines[1];
-  cyrout::LineFront front;
 };
 
 void Run(benchmark::State& state, const std::vector<std::string>& lines) {

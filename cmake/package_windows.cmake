@@ -38,9 +38,10 @@ else()
   message(STATUS "mandoc not found (Debian: mandoc): the zip goes without the manual pages")
 endif()
 
-# The TeX support files, as many as tex/ holds when the build is configured.
+# The TeX support files, as many as tex/ holds when the build is configured, and SW's macros
+# for pandoc, which the Windows user hands pandoc by hand.
 file(GLOB tex_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tex/*.sty
-     ${PROJECT_SOURCE_DIR}/tex/*.cls ${PROJECT_SOURCE_DIR}/tex/*.tex)
+     ${PROJECT_SOURCE_DIR}/tex/*.cls ${PROJECT_SOURCE_DIR}/tex/*.tex ${PROJECT_SOURCE_DIR}/tex/*.ltx)
 if(tex_files)
   install(FILES ${tex_files} DESTINATION tex COMPONENT windows)
 endif()

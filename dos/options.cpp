@@ -37,6 +37,7 @@ constexpr OptionRow kOptions[] = {
     {"--utf8",      kCyroutOnly, &Options::utf8,      nullptr,          {}},
     {"-o",          kBoth,       nullptr,             &Options::output, "a file name"},
     {"--book",      kCyroutOnly, nullptr,             &Options::book,   "a folder"},
+    {"--to",        kCyroutOnly, nullptr,             &Options::to,     "a format: html, docx or md"},
 };
 // clang-format on
 

@@ -26,6 +26,8 @@ struct Options {
                                            // the standard output
   std::optional<std::string_view> book;    // --book DIR: the file and all it pulls in, into
                                            // DIR (cyrout)
+  std::optional<std::string_view> to;      // --to FORMAT: the converted text read by pandoc
+                                           // into FORMAT (cyrout)
 };
 
 struct ParsedCommandLine {

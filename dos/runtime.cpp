@@ -97,6 +97,20 @@ void FileError(Op op, std::string_view file, int os_error) {
   FileError(op, file, code, reason);
 }
 
+void EndWithReport(int code, std::string_view text) {
+  RunStopHooks(false);
+  std::string lines;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n' && (at == 0 || text[at - 1] != '\r')) {
+      lines += kErrorLineEnd;
+    } else {
+      lines += text[at];
+    }
+  }
+  WriteStandard(Stream::kError, lines.data(), lines.size());
+  Exit(code);
+}
+
 void SetProgramName(std::string_view name) {
   program_name = name;
 }

@@ -42,6 +42,12 @@ int DosError(int os_error, Op op, const char* name = nullptr);
 // The same with the error number and the reason given, for a refusal of our own.
 [[noreturn]] void FileError(Op op, std::string_view file, int code, std::string_view reason);
 
+// Ends a run that has done its work with text on standard error that says more of it (the
+// messages of a program that read its output): the stop hooks first, so that the text
+// stands below the screen, then the exit with code. Each "\n" of text ends its line as
+// the platform ends the lines on standard error.
+[[noreturn]] void EndWithReport(int code, std::string_view text);
+
 // The name that begins the lines on standard error.
 void SetProgramName(std::string_view name);
 // A line that every stop writes on standard error after what failed, for what the run

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Makes the papers of examples/ as SW saves them (NAME.tex) from their readable sources
 (NAME.src), and the lists of their Russian words that the typesetting test expects back
-(tests/export/data/NAME-words.txt).
+(tests/export/data/NAME-words.txt); and the same for the papers shaped like SW 2.x and 5.x
+saves in tests/export/data/papers/, which the test of pandoc's reading takes, their word
+lists beside them.
 
 A source is UTF-8 text, one line for each line of the paper (but for the split cedilla
 below). ASCII goes through unchanged; each Russian letter is written the way SW saves it in
@@ -37,6 +39,8 @@ import sys
 HERE = pathlib.Path(__file__).resolve().parent
 WORDS = HERE.parent / "tests" / "export" / "data"
 PAPERS = ("sample", "oldstyle", "packages", "report", "chapter", "quotes")
+SAVES = WORDS / "papers"
+SAVED_PAPERS = ("sw2-string", "sw2-lab", "sw5-heat", "sw5-notes")
 
 MAX_LINE = 65535  # the filter reads at most this many bytes of a line
 
@@ -181,7 +185,7 @@ FLOAT_CAPTION = re.compile(r"(\\FRAME\{f[^{}]*\}(?:\{[^{}]*\}){3})\{\\Qcb\{[^{}]
 COMMENT = re.compile(r"(?<!\\)((?:\\\\)*)%")  # a "%" after an even run of backslashes
 
 
-def expected_words(name, source_lines):
+def expected_words(where, source_lines):
     """The Russian words a reader sees in the typeset paper, one paragraph to a line, and
     a line "! ..." of the words in its comments, which no reader may see."""
     body = source_lines
@@ -209,8 +213,9 @@ def expected_words(name, source_lines):
         words = re.findall(r"[ЁёА-Яа-я]+", para)
         if words:
             paragraphs.append(" ".join(words))
-    head = (f"# The Russian words of examples/{name}.tex in reading order, one paragraph to a\n"
-            "# line; made by examples/make_sample.py.\n")
+    name = where.stem
+    head = (f"# The Russian words of {where.relative_to(HERE.parent)} in reading order, one "
+            "paragraph to a\n# line; made by examples/make_sample.py.\n")
     hidden = re.findall(r"[ЁёА-Яа-я]+", comments)
     seen = set(" ".join(paragraphs).split())
     if seen.intersection(hidden):
@@ -222,13 +227,15 @@ def expected_words(name, source_lines):
 
 def main():
     wanted = {}
-    for name in PAPERS:
-        source_lines = (HERE / f"{name}.src").read_text(encoding="utf-8").splitlines()
+    papers = [(HERE, name, WORDS) for name in PAPERS]
+    papers += [(SAVES, name, SAVES) for name in SAVED_PAPERS]
+    for folder, name, words in papers:
+        source_lines = (folder / f"{name}.src").read_text(encoding="utf-8").splitlines()
         maker = Maker()
         for line in source_lines:
             maker.line(line)
-        wanted[HERE / f"{name}.tex"] = maker.sample()
-        wanted[WORDS / f"{name}-words.txt"] = expected_words(name, source_lines)
+        wanted[folder / f"{name}.tex"] = maker.sample()
+        wanted[words / f"{name}-words.txt"] = expected_words(folder / f"{name}.tex", source_lines)
     if sys.argv[1:] == ["--check"]:
         stale = [p for p, data in wanted.items() if not p.exists() or p.read_bytes() != data]
         for p in stale:

@@ -189,6 +189,7 @@ class Book final : public FileNames {
 
   void Convert(std::size_t item);
   void Copy(const Item& item, const std::string& from);
+  void Read();
   std::unique_ptr<OutFolder::Writer> CreateInBook(const Item& item);
   bool WroteIt(const std::string& name) const;
   void Record(const std::string& to);
@@ -211,7 +212,8 @@ class Book final : public FileNames {
   std::set<std::string> manifest_;
   std::set<std::string> support_names_;
   Refusals refused_;
-  std::string name_;  // what Name gave last
+  std::string name_;     // what Name gave last
+  std::string read_to_;  // the name of the reader's file in DIR
   bool written_manifest_ = false;
   long long written_ = 0;  // files of the book written into DIR
 };
@@ -254,6 +256,16 @@ void Book::Prepare() {
   const std::string to = names_.Claim(master_name, forms, "paper", reals);
   items_.push_back({*master_id, master_name, to, FileKind::kText});
   item_of_[*master_id] = 0;
+  // The reader's file is named after the master, before any other file of the book takes
+  // that name.
+  if (params_.reader) {
+    const std::string_view ext = params_.reader->Extension();
+    const std::string_view forms[] = {ext};
+    const std::string none[] = {std::string()};
+    read_to_ =
+        names_.Claim(to.substr(0, to.size() - ExtensionOf(to).size()), forms, "paper", none) +
+        std::string(ext);
+  }
 }
 
 // The manifest is taken only where it is cyrout's: a file, not a link, that begins with
@@ -564,8 +576,25 @@ int Book::Run(dos::Console& screen) {
     done(item);
   }
   dos::SetStopNote({});
+  // The book is whole before it is read: a reader that fails leaves it as written.
+  if (params_.reader) Read();
   Show(screen);
   return refused_.Any() ? kBookLeftOut : 0;
+}
+
+// The file that the book's reader makes of the book, beside the master, under the name
+// that Prepare claimed for it.
+void Book::Read() {
+  const Item& master = items_[0];
+  std::optional<std::string> bytes =
+      params_.reader->Read(Join(folder_->Path(), master.to), folder_->Path());
+  if (!bytes) return;
+  Item item{{}, master.from, read_to_, FileKind::kFigure};
+  auto destination = CreateInBook(item);
+  auto out = std::make_unique<dos::TextWriter>(*destination);
+  out->Write(dos::AsBytes(*bytes));
+  out->Close();
+  items_.push_back(std::move(item));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // typesets as it stands.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,12 +13,27 @@
 
 namespace cyrout {
 
+// What reads a book once it is written (pandoc, for cyrout --to): given the path of the
+// converted master in DIR and DIR itself, the bytes of one more file of the book, named
+// after the master with Extension() in place of its own, or nothing where it could not
+// read the book (it keeps its reasons).
+class BookReader {
+ public:
+  virtual std::string_view Extension() const = 0;
+  virtual std::optional<std::string> Read(const std::string& master, const std::string& folder) = 0;
+
+ protected:
+  ~BookReader() = default;
+};
+
 struct BookParams {
   std::string_view folder;  // DIR, as typed
   // The master's run: its name as typed, parameters 2 and 3, the output form and the
   // reading; every other file of the book is converted whole, with "?" for parameter 2.
   Params master;
   std::string support;  // the folder of the TeX support files; empty where there is none
+  // Reads the written book into one more file, where set.
+  BookReader* reader = nullptr;
 };
 
 // The exit code of a book that is written but left out a file that it names (a reference

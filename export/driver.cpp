@@ -18,7 +18,8 @@ constexpr std::string_view kDocumentClass = "\\documentclass";
 
 // The support line: the paper's language for the support, then the support's own macro
 // file for the output's encoding, which LaTeX 2.09 papers read as well as LaTeX2e ones:
-//   \def\cyrlanguage{russian}\input tcilatex
+//   \def\cyrlanguage{russian}\input tcilatex           (CP866)
+//   \def\cyrlanguage{russian}\input{tcilatex-utf8}     (UTF-8)
 constexpr std::string_view kLanguage = "\\def\\cyrlanguage{", kLanguageEnd = "}";
 constexpr std::string_view kRussian = "russian", kOtherLanguage = "english";
 constexpr std::string_view kInput = "\\input";
@@ -34,9 +35,12 @@ void AppendLanguage(Text& line, bool russian) {
   line.Append(dos::AsBytes(russian ? kRussian : kOtherLanguage));
   line.Append(dos::AsBytes(kLanguageEnd));
 }
-// "\input" and the support's name, with braces or without.
+// "\input" and the support's name, with braces or without. In UTF-8 always with braces, as
+// LaTeX's \input takes a name: TeX reads both forms alike, and other LaTeX readers
+// (pandoc's) read only that one.
 template <class Text>
 void AppendInput(Text& line, Form form, bool braced) {
+  braced = braced || form == Form::kUtf8;
   line.Append(dos::AsBytes(kInput));
   line.Append(braced ? '{' : ' ');
   line.Append(dos::AsBytes(form == Form::kUtf8 ? kUtf8Support : kCp866Support));
@@ -63,8 +67,11 @@ void ShowTitle(dos::Console& screen) {
 
 void Exporter::Run(const Params& params) {
   pending_->Clear();
-  front_ = {};
+  settle_state_ = {};
+  origins_ = params.origins;
+  pending_from_ = out_from_ = writing_from_ = skipped_ = 0;
   keep_options_ = params.keep == "y";
+  drop_support_line_ = params.drop_support_line;
   form_ = params.utf8 ? Form::kUtf8 : Form::kCp866;
   if (form_ == Form::kUtf8) out_.UseLfLineEnds();
 
@@ -94,7 +101,8 @@ void Exporter::Run(const Params& params) {
   const Language& language = look.language;
   russian_ = !language.counted || language.mostly_cyrillic;
   cyrillic_ = !language.counted || language.cyrillic;
-  support_due_ = (replace || language.counted) ? look.document_line > 0 : true;
+  support_due_ =
+      !drop_support_line_ && ((replace || language.counted) ? look.document_line > 0 : true);
   ShowReading();
   if (look.utf8) in_.Skip(dos::Bytes(dos::kByteOrderMark, 3));
   if (replace) ReplacePreamble(params.style, look.document_line);
@@ -103,13 +111,22 @@ void Exporter::Run(const Params& params) {
     ReadNextLine();
     out_line_->Clear();
     DropMacroFileLine();
-    const Settled settled = SettleLine(pending_, in_line_, out_line_, scanner_, front_);
+    const Settled settled = SettleLine(pending_, in_line_, out_line_, scanner_, settle_state_);
+    if (origins_) [[unlikely]] {
+      writing_from_ = pending_from_;
+      out_from_ = out_line_->Empty() ? line_no_ : pending_from_;  // a joined head's line
+    }
     if (settled.lines) DeclareShellFallbacks(*pending_);  // it goes out, whole or in part
     for (std::size_t i = 0; i < settled.lines; ++i) WriteLine(settled.write[i]);
     ScanLines(LoadSupport(settled.scan_from));
+    if (origins_) [[unlikely]] {
+      writing_from_ = line_no_;
+      pending_from_ = out_from_;
+    }
     std::swap(out_line_, pending_);  // the converted line is the line before of the next pass
   }
   // The last line goes out as it is: nothing follows that it could be joined with.
+  writing_from_ = pending_from_;
   DeclareShellFallbacks(*pending_);
   WriteLine(*pending_);
   if (StandIns()) {
@@ -123,10 +140,12 @@ void Exporter::ScanLines(std::size_t scan_from) {
   ScanEnd end = scanner_.Scan(in_line_, scan_from, *out_line_);
   // At the end of the input a bold argument stops, and what it holds becomes the last line.
   while (end != ScanEnd::kLine && !in_.AtEnd()) {
+    writing_from_ = out_from_;
     WriteLine(*out_line_);  // the text so far, as it stands
     ReadNextLine();
     out_line_->Clear();
-    front_ = {};
+    out_from_ = line_no_;
+    settle_state_.front = {};
     end = end == ScanEnd::kInArgument ? scanner_.ContinueArgument(in_line_, *out_line_)
                                       : scanner_.Scan(in_line_, 1, *out_line_);
   }
@@ -161,14 +180,18 @@ void Exporter::ReadNextLine() {
 void Exporter::ReplacePreamble(std::string_view style, long long document_line) {
   if (document_line == 0) return;
   for (long long n = 0; n < document_line; ++n) in_.ReadLine(kLineSize);
+  skipped_ = document_line;
+  if (origins_) NoteOrigin();
   out_.Write(dos::AsBytes(form_ == Form::kUtf8 ? kDocumentClass : kDocumentStyle));
   out_.Write(dos::AsBytes(style));  // whole, however long
   out_.EndLine();
-  WriteSupportLine();
+  if (support_due_) WriteSupportLine();
   WriteLine(dos::AsBytes(kBeginDocument));
 }
 
 void Exporter::WriteSupportLine() {
+  // It comes from the line of "\begin{document}", as a replaced preamble's lines do.
+  writing_from_ = line_no_;
   dos::ShortString<kSupportLineSize> line;
   AppendLanguage(line, russian_);
   AppendInput(line, form_, false);
@@ -177,9 +200,10 @@ void Exporter::WriteSupportLine() {
 }
 
 // SW's macro file means nothing to plain LaTeX: the line that loads it goes, and the next
-// line takes its place, whether or not there is one.
+// line takes its place, whether or not there is one. For a reader that is handed the macros
+// otherwise, every such line goes, whatever the options keep.
 void Exporter::DropMacroFileLine() {
-  if (keep_options_ || support_due_) return;
+  if (!drop_support_line_ && (keep_options_ || support_due_)) return;
   if (FindMacroFileCommand(in_line_.View())) ReadNextLine();
 }
 

@@ -31,6 +31,17 @@ class OutputStart {
   ~OutputStart() = default;
 };
 
+// Told, for each line that a run writes, in order, the input line that its text begins
+// on: for a reader of the output whose messages count the output's lines. A replaced
+// preamble's lines come from the line of "\begin{document}".
+class LineOrigins {
+ public:
+  virtual void Wrote(long long input_line) = 0;
+
+ protected:
+  ~LineOrigins() = default;
+};
+
 struct Params {
   std::string_view input;  // parameter 1, shown as typed
   std::string_view style;  // parameter 2: follows "\documentstyle", or "?" for no replacement
@@ -40,6 +51,10 @@ struct Params {
   Reading reading = Reading::kGuess;
   FileNames* names = nullptr;           // the names of referred files, kept where null
   OutputStart* output_start = nullptr;  // where null, the output is there already
+  LineOrigins* origins = nullptr;       // told where each written line comes from, where set
+  // No support line, and every macro-file line goes, even where the options are kept: the
+  // output is for a reader that is handed SW's macros otherwise (pandoc, for cyrout --to).
+  bool drop_support_line = false;
 };
 
 // The line that begins the document: the preamble ends there.
@@ -90,7 +105,8 @@ class Exporter {
   // names the paper's language for it, written once, before the document begins.
   void WriteSupportLine();
   // SW's macro-file line is dropped where the options are corrected, but for the first one
-  // of the preamble, which gives its place to the support line.
+  // of the preamble, which gives its place to the support line; every one where the
+  // support line is dropped.
   void DropMacroFileLine();
   // Before the scan of the line just read: the support line where the document begins and
   // none has been written; a macro-file line that stays loads the output's support, the
@@ -110,6 +126,7 @@ class Exporter {
   // character follows gets a blank after it, as such a character is a letter to the
   // engines that read UTF-8 and would run on the control word's name.
   void WriteLine(dos::Bytes line) {
+    if (origins_) NoteOrigin();
     if (form_ == Form::kUtf8) {
       WriteUtf8Line(line);
     } else {
@@ -117,6 +134,7 @@ class Exporter {
     }
   }
   void WriteUtf8Line(dos::Bytes line);
+  void NoteOrigin() { origins_->Wrote(writing_from_ + skipped_); }
 
   dos::Console& screen_;
   dos::TextReader& in_;
@@ -127,9 +145,17 @@ class Exporter {
   std::array<Line, 2> lines_;
   Line* out_line_ = &lines_[0];
   Line* pending_ = &lines_[1];
-  LineFront front_;        // what the settling knows of the converted line's front
+  // What the settling knows of the lines before: a verbatim environment, the converted
+  // line's front.
+  SettleState settle_state_;
   long long line_no_ = 0;  // wide, so that the count stays right on any input
+  // Where the text of the pending line, of the converted line and of the lines being
+  // written begins, counted as line_no_ counts, and the lines of a replaced preamble that
+  // it does not count: origins_ is told their sum, the input line.
+  LineOrigins* origins_ = nullptr;
+  long long pending_from_ = 0, out_from_ = 0, writing_from_ = 0, skipped_ = 0;
   bool keep_options_ = false;
+  bool drop_support_line_ = false;
   Form form_ = Form::kCp866;
   bool past_preamble_ = false;  // a line with "\begin{document}" has been read
   // The support line: still to be written in the preamble, which is there until the

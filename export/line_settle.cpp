@@ -1,4 +1,5 @@
-// Settling the pending line: the split cedilla, the joins of "%" endings, the wrap.
+// Settling the pending line: the split cedilla, the joins of "%" endings and of a control
+// word's argument, the wrap.
 #include "line_settle.h"
 
 #include <algorithm>
@@ -10,9 +11,13 @@ namespace {
 constexpr dos::Byte kBlank = ' ', kPercent = '%', kBackslash = '\\';
 constexpr dos::Byte kCedillaSmall = 0xA7, kCedillaCapital = 0x87;  // з З in CP866
 
-constexpr std::size_t kLongLine = 80;   // a line this long or longer is broken
+using settle::kLongLine;
 constexpr std::size_t kBreakFrom = 61;  // the first position where a break may stand
 constexpr std::size_t kLongHead = 51;   // a head this long is written, not joined
+
+constexpr bool IsBlank(dos::Byte c) {
+  return c == kBlank || c == '\t';
+}
 
 // The position of the "%" that begins the TeX comment of line, or 0 when it has none: the
 // first "%" that does not follow an odd number of backslashes (that one is a percent sign).
@@ -25,8 +30,28 @@ std::size_t CommentStart(const Line& line) {
   return 0;
 }
 
+LineFront::BeforeBlanks FactsOf(const LineFront& f) {
+  return {f.last_blank, f.blank_chars, f.backslashes, f.letters, f.control_word};
+}
+// The front of f's bytes but for the blanks and tabs that they end in.
+LineFront WithoutBlanks(const LineFront& f) {
+  LineFront cut = f;
+  cut.length -= f.blanks;
+  cut.chars -= f.blanks;  // each one character
+  const LineFront::BeforeBlanks& b = f.before_blanks;
+  cut.last_blank = b.last_blank, cut.blank_chars = b.blank_chars, cut.backslashes = b.backslashes;
+  cut.letters = b.letters, cut.control_word = b.control_word;
+  cut.blanks = 0;
+  return cut;
+}
+
 // The facts of a LineFront, taken on a byte at a time: f.length grows by one.
 void Take(LineFront& f, dos::Byte c, bool utf8) {
+  if (!IsBlank(c)) {
+    f.blanks = 0;
+  } else if (f.blanks++ == 0) {
+    f.before_blanks = FactsOf(f);
+  }
   ++f.length;
   f.chars += !utf8 || (c & 0xC0) != 0x80;
   if (c == kPercent && f.comment == 0 && f.backslashes % 2 == 0) f.comment = f.length;
@@ -43,6 +68,15 @@ void Take(LineFront& f, dos::Byte c, bool utf8) {
 }
 void TakeAll(LineFront& f, dos::Bytes text, bool utf8) {
   for (dos::Byte c : text) Take(f, c, utf8);
+}
+
+// The position of the "{" or "[" that begins next but for blanks, or 0 where it begins
+// otherwise: where a control word's argument would begin.
+std::size_t ArgumentStart(const InputLine& next) {
+  std::size_t p = 1;
+  while (IsBlank(next.At(p))) ++p;
+  const dos::Byte c = next.At(p);
+  return c == '{' || c == '[' ? p : 0;
 }
 
 // One settling: the lines and what they are read with. What pending holds past the front
@@ -85,7 +119,8 @@ struct Settling {
   // The facts of pending's first end bytes, from the front's and from a look back over the
   // rest: as far as the last blank, and as far as the letters and backslashes it ends in.
   LineFront FrontOf(std::size_t end) {
-    if (front.length > end) front = {};
+    if (front.length > end)
+      front = front.length - front.blanks == end ? WithoutBlanks(front) : LineFront{};
     LineFront f = front;
     f.length = end;
     f.comment = comment && comment <= end ? comment : 0;
@@ -106,6 +141,16 @@ struct Settling {
       f.control_word = front.letters ? front.control_word : front.backslashes % 2 == 1;
       f.letters = front.letters + letters;
       f.backslashes = 0;
+    }
+    std::size_t blanks = 0;
+    while (end - blanks > front.length && IsBlank(At(end - blanks))) ++blanks;
+    if (end - blanks > front.length) {  // the run begins after the front
+      f.blanks = blanks;
+      // The bytes before the run end in no blank: that look takes no further one.
+      if (blanks) f.before_blanks = FactsOf(FrontOf(end - blanks));
+    } else if (blanks) {  // it goes on into the front, or begins there
+      f.before_blanks = front.blanks ? front.before_blanks : FactsOf(front);
+      f.blanks = front.blanks + blanks;
     }
     return f;
   }
@@ -147,12 +192,13 @@ struct Settling {
     return comment;
   }
 
-  // Moves the word before the continuation run, and the whole line when the rest of it is
-  // short, to the front of out; a long head is written as a line of its own. Where the
-  // line ends in a control word and the next begins with a letter, a blank parts them, as
-  // the line end did for TeX: "\bf%" and "r}" are "\bf r}", not "\bfr}". Gives false,
-  // changing nothing, when the joined line could outgrow a line's store, as the scanner
-  // reckons what the scan of the rest of the next line adds.
+  // Moves the word before run_start (a continuation run, or the end of the line but for its
+  // blanks), and the whole line when the rest of it is short, to the front of out; a long
+  // head is written as a line of its own. Where the line ends in a control word and the next
+  // begins with a letter, a blank parts them, as the line end did for TeX: "\bf%" and "r}"
+  // are "\bf r}", not "\bfr}". Gives false, changing nothing, when the joined line could
+  // outgrow a line's store, as the scanner reckons what the scan of the rest of the next
+  // line adds.
   bool JoinContinuation(std::size_t run_start) {
     const LineFront before = FrontOf(run_start - 1);
     const std::size_t blank = before.last_blank;  // the last blank before the run, or 0
@@ -185,6 +231,27 @@ struct Settling {
     return true;
   }
 
+  // A control word that ends the line but for blanks, and the argument that the next line
+  // begins with: TeX skips the line end after a control word and the blanks on both sides
+  // of it, so the two join exactly, and a LaTeX reader that looks for an argument on the
+  // same line only (pandoc's) finds it there. Not in a comment, and not after \verb, whose
+  // delimiter the line end is.
+  bool JoinArgument() {
+    const std::size_t open = ArgumentStart(next);
+    if (open == 0) return false;
+    std::size_t end = pending->Length();
+    while (end && IsBlank(At(end))) --end;
+    if (end >= 5 && pending->HasAt(end - 4, "\\verb")) return false;
+    // The control word and the comment are looked for as the join looks: back to the
+    // front, whose facts stand for the rest of a line that joins have grown.
+    const LineFront before = FrontOf(end);
+    if (!before.letters || !before.control_word || (comment = Comment()) != 0) return false;
+    result.scan_from = open;
+    if (JoinContinuation(end + 1)) return true;
+    result.scan_from = 1;
+    return false;
+  }
+
   // A long line is broken once, at its first blank from position 61 on; a blank inside its
   // comment does not count, and a line with no blank to break at is written whole, since
   // cutting it would split a word or a control word, or make a comment's tail text.
@@ -208,22 +275,36 @@ struct Settling {
 
 }  // namespace
 
-Settled SettleLine(Line*& pending, const InputLine& next, Line*& out, const Scanner& scanner,
-                   LineFront& front) {
-  // Most lines are short and end in neither "c" nor "%": there is nothing to mend, join or
-  // break (a line shorter than kLongLine bytes is shorter in characters too).
-  if (const dos::Byte last = pending->Last();
-      last != 'c' && last != kPercent && pending->Length() < kLongLine) {
-    Settled whole;
-    whole.write[0] = *pending;
-    whole.lines = 1;
-    front = {};
-    return whole;
-  }
+namespace settle {
+
+// Whether what follows line is inside a verbatim environment, given whether line began
+// inside one: a line that begins with "\begin{verbatim}" or "\end{verbatim}" (but for
+// blanks; "verbatim*" as well) opens or closes it, and any other line leaves it as it was,
+// so that a line met again as the head of a join gives the same. The markers are looked
+// for where they stand in a paper, at the start of their lines: at every line, a look
+// along the whole line would cost the settling a third more.
+bool InVerbatimAfter(const Line& line, bool before) {
+  std::size_t p = 1;
+  while (IsBlank(line.At(p))) ++p;
+  if (line.At(p) != kBackslash) return before;
+  constexpr std::string_view kBegin = "\\begin{verbatim", kEnd = "\\end{verbatim";
+  // One look at the letter of each that "verbatim" begins with first: lines of "\begin{"
+  // and "\end{" are many.
+  const bool begin = line.At(p + 7) == 'v' && line.HasAt(p, kBegin);
+  if (!begin && !(line.At(p + 5) == 'v' && line.HasAt(p, kEnd))) return before;
+  std::size_t close = p + (begin ? kBegin : kEnd).size();
+  if (line.At(close) == '*') ++close;
+  return line.At(close) == '}' ? begin : before;
+}
+
+Settled Further(Line*& pending, const InputLine& next, Line*& out, const Scanner& scanner,
+                SettleState& state) {
+  LineFront& front = state.front;
   Settling s{pending, next, out, scanner, front, {}};
   const bool mended = s.MendSplitCedilla();
   const std::size_t run = s.ContinuationStart(mended);
   if (run && s.JoinContinuation(run)) return s.result;
+  if (!run && !state.in_verbatim && s.JoinArgument()) return s.result;
   if (run) {
     s.Write(*pending);  // too long to join: its "%" joins it to the next line in TeX
   } else {
@@ -234,4 +315,5 @@ Settled SettleLine(Line*& pending, const InputLine& next, Line*& out, const Scan
   return s.result;
 }
 
+}  // namespace settle
 }  // namespace cyrout

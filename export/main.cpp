@@ -3,6 +3,9 @@
 //
 //   cyrout [-q] [--utf8] [--from-utf8 | --from-8bit] [-o output] file [style | '?'] [y]
 //   cyrout [-q] [--utf8] --book folder master [style | '?'] [y]
+//   cyrout [-q] --to html|docx|md [-o output | --book folder] file [style | '?'] [y]
+#include <string>
+
 #include "book.h"
 #include "book_files.h"
 #include "command_line.h"
@@ -14,6 +17,7 @@
 #include "parameters.h"
 #include "runtime.h"
 #include "text_file.h"
+#include "to_pandoc.h"
 #include "usage.h"
 
 namespace {
@@ -37,6 +41,13 @@ int main(int argc, char** argv) {
   const dos::CommandLine& args = start.params;
   // Without a style the preamble stays: "\documentstyle" alone could not typeset.
   std::string_view style = args.Param(2).empty() ? "?" : args.Param(2);
+  const cyrout::PandocFormat* to = nullptr;
+  if (start.options.to) {
+    to = cyrout::FindPandocFormat(*start.options.to);
+    if (!to)
+      return dos::UsageError(
+          kHelp, "--to takes html, docx or md, not '" + std::string(*start.options.to) + "'");
+  }
   if (start.options.book) {
     if (start.options.output)
       return dos::UsageError(kHelp, "--book writes its files into its folder: no -o with it");
@@ -47,10 +58,17 @@ int main(int argc, char** argv) {
                                 .keep = args.Param(3),
                                 .utf8 = start.options.utf8,
                                 .reading = dos::InputReading(start.options)};
-    return cyrout::RunBook(screen, files,
-                           {.folder = *start.options.book,
-                            .master = master,
-                            .support = cyrout::FindSupportFolder(files)});
+    const cyrout::BookParams book{.folder = *start.options.book,
+                                  .master = master,
+                                  .support = cyrout::FindSupportFolder(files)};
+    if (to) return cyrout::RunPandocBook(screen, files, book, *to);
+    return cyrout::RunBook(screen, files, book);
+  }
+  if (to) {
+    const std::string derived = cyrout::PandocOutputName(args.Param(1), *to);
+    return cyrout::RunPandoc({to, args.Param(1), start.options.output.value_or(derived), style,
+                              args.Param(3), dos::InputReading(start.options),
+                              start.options.quiet});
   }
   std::string_view out_name = start.options.output.value_or(kDefaultOutput);
   bool to_standard_output = out_name == dos::kStandardOutputName;

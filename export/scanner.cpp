@@ -335,6 +335,7 @@ bool Scanner::ScanFileName(std::uint32_t probe) {
   if (!may) return false;
   const FileRefAt ref = FindFileRef(in_->View(), pos_ - 1, &groups_);
   if (!ref.ref) return false;
+  if (BraceBareName(ref)) return true;
   const std::size_t full = in_->Length();
   out_->Append(dos::AsBytes(ref.ref->command));
   pos_ += ref.ref->command.size();
@@ -345,19 +346,42 @@ bool Scanner::ScanFileName(std::uint32_t probe) {
   before_name_ = before_name;
   in_->Widen(full);  // a button before the name moved bytes, but none after it
   const std::size_t at = ref.name_begin + 1, size = ref.name_end - ref.name_begin;
-  // The name as it stands is a verbatim copy, the file's name in the output's form; a name
-  // that the run gives anew (a book's) is spelt as the input spells names.
+  AppendName(*ref.ref, at, size);
+  pos_ = ref.name_end + 1;
+  return true;
+}
+
+// The name as it stands is a verbatim copy, the file's name in the output's form; a name
+// that the run gives anew (a book's) is spelt as the input spells names.
+void Scanner::AppendName(const FileRef& ref, std::size_t at, std::size_t size) {
   if (settings_.names) {
     const dos::Bytes spelled = SpelledName(at, size);
-    const dos::Bytes given = settings_.names->Name(*ref.ref, spelled, settings_.utf8_input);
+    const dos::Bytes given = settings_.names->Name(ref, spelled, settings_.utf8_input);
     if (given.data() != spelled.data() || given.size() != spelled.size()) {
       AppendGivenName(given);
-      pos_ = ref.name_end + 1;
-      return true;
+      return;
     }
   }
   AppendVerbatim(at, size, Shown::kAsCp1251);
-  pos_ = ref.name_end + 1;
+}
+
+// In UTF-8, TeX's own "\input name" goes as LaTeX's "\input{name}", which other LaTeX
+// readers (pandoc's) read in a paper's text as well: TeX skips the blanks before a bare name
+// and takes the blank that ends it with the name, and where the line ends it, a "%" joins
+// the next line as TeX does. Not where "}" or "%" ends the name, which TeX reads otherwise.
+// Gives true when it wrote the reference.
+bool Scanner::BraceBareName(const FileRefAt& ref) {
+  const std::size_t begin = ref.name_begin + 1, end = ref.name_end + 1;  // positions
+  const Byte after = in_->At(end);
+  if (settings_.form != Form::kUtf8 || !ref.ref->bare || in_->At(begin - 1) == '{' ||
+      !(after == ' ' || after == '\t' || after == kBackslash || end > in_->Length()))
+    return false;
+  out_->Append(dos::AsBytes(ref.ref->command));
+  out_->Append(Byte{'{'});
+  AppendName(*ref.ref, begin, ref.name_end - ref.name_begin);
+  out_->Append(Byte{'}'});
+  pos_ = end + (after == ' ' || after == '\t');
+  if (end > in_->Length()) out_->Append(Byte{'%'});
   return true;
 }
 

@@ -95,10 +95,13 @@ class Scanner {
   bool ScanMarkup();
   // probe: the four characters after the backslash, the first in the low byte.
   bool ScanFileName(std::uint32_t probe);
+  bool BraceBareName(const FileRefAt& ref);
   // The n bytes of a name at pos as the input spells them (UTF-8 for a UTF-8 input), and a
   // name so spelt in the output's form.
   dos::Bytes SpelledName(std::size_t pos, std::size_t n);
   void AppendGivenName(dos::Bytes name);
+  // The name of ref, size bytes at position at, as it stands or as the run's names give it.
+  void AppendName(const FileRef& ref, std::size_t at, std::size_t size);
   void CopyArgument();
   void SkipButton();
   std::size_t GroupEnd(std::size_t open);

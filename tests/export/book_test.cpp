@@ -132,6 +132,71 @@ void WriteBook(const fs::path& root,
   }
 }
 
+// A reader of the written book (pandoc, for --to) gets the converted master in DIR and
+// gives one more file, which the book writes beside the master as one of its own: in its
+// list and on its screen, its name kept from the book's other files. Where the reader
+// gives nothing, nothing more is written. The book's exit code stays the book's.
+struct Reader final : cyrout::BookReader {
+  std::string_view Extension() const override { return ".html"; }
+  std::optional<std::string> Read(const std::string& master, const std::string& folder) override {
+    read_master = ReadFile(master);
+    read_folder = folder;
+    return gives;
+  }
+  std::optional<std::string> gives;
+  std::string read_master, read_folder;
+};
+
+std::unique_ptr<testing_util::BookRun> MakeReadBook(const fs::path& folder, const fs::path& master,
+                                                    Reader& reader) {
+  auto run = std::make_unique<testing_util::BookRun>();
+  const std::string folder_name = folder.string(), master_name = master.string();
+  run->exit_code =
+      cyrout::RunBook(run->screen, run->files,
+                      {.folder = folder_name,
+                       .master = {.input = master_name, .style = "?", .keep = "y", .utf8 = true},
+                       .support = kSupport,
+                       .reader = &reader});
+  return run;
+}
+
+TEST(Book, ItsReaderAddsOneFileBesideTheMaster) {
+  for (const bool gives : {true, false}) {
+    TempDir dir;
+    fs::copy(kBookData, dir / "src", fs::copy_options::recursive);
+    Reader reader;
+    if (gives) reader.gives = std::string("PK\x03\x04\0\r\n\xD0\x9A", 9);  // bytes as they are
+    const std::string folder = (dir / "book").string();
+    auto run = MakeReadBook(folder, dir / "src/master.tex", reader);
+    EXPECT_EQ(run->exit_code, cyrout::kBookLeftOut);  // ../outside, as without a reader
+    EXPECT_NE(reader.read_master.find("\\include{chapter-2}"), std::string::npos);
+    EXPECT_EQ(reader.read_folder, folder);
+    EXPECT_EQ(fs::exists(dir / "book/master.html"), gives);
+    const std::string row = "master.tex -> " + folder + "/master.html\n";
+    EXPECT_EQ(ScreenText(run->screen).find(row) != std::string::npos, gives);
+    EXPECT_EQ(ReadFile(dir / "book/.cyrout-book").find("\nmaster.html") != std::string::npos,
+              gives);
+    if (gives) {
+      EXPECT_EQ(ReadFile(dir / "book/master.html"), *reader.gives);
+    }
+    EXPECT_EQ(run->files.folders, std::vector<std::string>{folder});
+  }
+}
+
+// A chapter of the book that has the reader's name goes under another: the reader's file
+// never takes a chapter's place, nor a chapter the reader's.
+TEST(Book, ItsReaderKeepsItsNameFromAChapter) {
+  TempDir dir;
+  WriteBook(dir / "src", {{"paper.tex", "\\input{paper.html}\r\n"}, {"paper.html", "chapter\r\n"}});
+  Reader reader;
+  reader.gives = "read";
+  auto run = MakeReadBook(dir / "book", dir / "src/paper.tex", reader);
+  EXPECT_EQ(run->exit_code, 0);
+  EXPECT_EQ(ReadFile(dir / "book/paper.html"), "read");
+  EXPECT_EQ(ReadFile(dir / "book/paper-2.html"), "\nchapter\n");
+  EXPECT_NE(ReadFile(dir / "book/paper.tex").find("\\input{paper-2.html}"), std::string::npos);
+}
+
 TEST(Book, ConvertsAFileOnceHoweverItIsNamedAndEndsCycles) {
   TempDir dir;
   WriteBook(dir / "src", {{"master.tex",

@@ -1,8 +1,10 @@
 // The whole conversion over memory: exact output bytes and the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "cp866.h"
 #include "harness.h"
@@ -104,6 +106,82 @@ const RunCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Documents, ExportRunTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where each written line comes from, as a reader of the output that names its lines needs
+// it: the input line that the line's text begins on, one for each line written.
+struct OriginCase {
+  const char* name;
+  std::string input, style, keep;
+  std::vector<long long> origins;
+};
+
+struct Recorder final : cyrout::LineOrigins {
+  void Wrote(long long input_line) override { lines.push_back(input_line); }
+  std::vector<long long> lines;
+};
+
+class ExportOriginTest : public ::testing::TestWithParam<OriginCase> {};
+
+TEST_P(ExportOriginTest, EachLineNamesItsInputLine) {
+  const OriginCase& c = GetParam();
+  auto h = std::make_unique<ExportHarness>(c.input);
+  Recorder recorder;
+  h->ex.Run({.input = "doc.tex", .style = c.style, .keep = c.keep, .origins = &recorder});
+  const std::string written = h->Written();
+  EXPECT_EQ(recorder.lines, c.origins) << Hex(written);
+  EXPECT_EQ(recorder.lines.size(),
+            static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n')));
+}
+
+const std::string kLongLine = [] {
+  std::string s;
+  for (int i = 0; i < 10; ++i) s += "wwwwwwwww ";
+  return s;
+}();
+
+// The first line written is the empty line before the first, from no input line (0).
+const OriginCase kOriginCases[] = {
+    {"LineByLine", "a\r\nb\r\nc\r\n", "?", "", {0, 1, 2, 3}},
+    {"PercentJoin", "a%\r\nb\r\nc\r\n", "?", "", {0, 1, 3}},
+    {"ArgumentJoin", "see (\\ref\r\n{e5c}) here\r\nnext\r\n", "?", "", {0, 1, 3}},
+    {"LongLineBroken", "a\r\n" + kLongLine + "\r\nb\r\n", "?", "", {0, 1, 2, 2, 3}},
+    {"MacroFileLineDropped", "a\r\n\\input tcilatex\r\nb\r\n", "?", "", {0, 1, 3}},
+    {"BoldArgumentOverLines", "\\QTR{userB}{a\r\nb} c\r\nd\r\n", "?", "", {0, 1, 2, 3}},
+    // The lines that stand for the preamble (the support line among them) come from its
+    // "\begin{document}", and the lines after it keep their numbers.
+    {"PreambleReplaced",
+     "\\documentclass{article}\r\n\\begin{document}\r\nx\r\ny\r\n",
+     "{article}",
+     "",
+     {2, 2, 2, 2, 3, 4}},
+    // The support line before "\begin{document}" of a Russian paper comes from that line.
+    {"SupportLineBeforeTheDocument",
+     "\\documentclass{article}\r\n\\begin{document}\r\n\xE0\r\n",
+     "?",
+     "",
+     {0, 1, 2, 2, 3}},
+    // A shell's fallback line stands before the line that names the shell.
+    {"ShellFallback",
+     "\\documentclass{sw20xyz}\r\n\\begin{document}\r\nx\r\n",
+     "?",
+     "y",
+     {0, 1, 1, 2, 3}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Documents, ExportOriginTest, ::testing::ValuesIn(kOriginCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A run for a reader that is handed SW's macros otherwise drops the support line even where
+// the options are kept; the rest of what the options keep stays.
+TEST(ExportRun, SupportLineDroppedForAnotherReader) {
+  auto h = std::make_unique<ExportHarness>(kDoc + "\\dint\r\n");
+  cyrout::Params params{"doc.tex", "?", "y"};
+  params.drop_support_line = true;
+  h->ex.Run(params);
+  EXPECT_EQ(Hex(h->Written()), Hex("\r\n\\documentclass{article}\r\n\\begin{document}\r\n"
+                                   "\x8F\xE0\xA8\xA2\xA5\xE2 \xA0\xE1\xAB\r\n"
+                                   "\\end{document}\r\n\\dint\r\n"));
+}
 
 std::string Cp(dos::Bytes b) {
   return std::string(dos::AsChars(b));

@@ -311,7 +311,7 @@ const CommandCase kCommandCases[] = {
      "",
      {{"output.tex", kOld},
       {"p.tex",
-       "\\documentclass{article}\n\\def\\cyrlanguage{russian}\\input tcilatex-utf8\n"
+       "\\documentclass{article}\n\\def\\cyrlanguage{russian}\\input{tcilatex-utf8}\n"
        "\\begin{document}\n\nПривет, ачюЧЮx\n"}}},
     // The reading forced: the UTF-8 bytes of "Пр" read as SW's codes are Р, џ, С and Ђ in
     // CP1251; read as UTF-8 they are the two letters.
@@ -343,7 +343,7 @@ const CommandCase kCommandCases[] = {
      "",
      "",
      {{"output.tex",
-       "\n\\def\\cyrlanguage{russian}\\input tcilatex-utf8\n\\begin{document}\n"
+       "\n\\def\\cyrlanguage{russian}\\input{tcilatex-utf8}\n\\begin{document}\n"
        "Привет, ачюЧЮx\n"}}},
     // "--" ends the options: a file of an option's name comes after it.
     {"FileNamedLikeAnOptionAfterTheEnd",
@@ -382,7 +382,7 @@ const CommandCase kCommandCases[] = {
      "",
      {{"output.tex", kOld},
       {"p.tex",
-       "\n\\def\\cyrlanguage{russian}\\input tcilatex-utf8\n\\begin{document}\n"
+       "\n\\def\\cyrlanguage{russian}\\input{tcilatex-utf8}\n\\begin{document}\n"
        "Привет, ачюЧЮx\n"}}},
     {"OutputNamedLikeAnOption",
      {"-o", "-q", "doc.tex", "?"},

@@ -2,6 +2,8 @@
 // encodings, the papers without one, and the language that the line names.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "code_pages.h"
 #include "harness.h"
 #include "test_util.h"
@@ -39,8 +41,12 @@ std::string Paper(const std::string& utf8, bool lf = false) {
 }
 
 // The output expected, written as UTF-8 with LF line ends and "@" for the name of the
-// support's macro file: in CP866 with CR LF, or as it stands.
+// support's macro file: in CP866 with CR LF, or as it stands, where "\input @" names it in
+// braces.
 std::string Expected(std::string text, bool utf8) {
+  constexpr std::string_view kBare = "\\input @";
+  for (std::size_t at; utf8 && (at = text.find(kBare)) != text.npos;)
+    text.replace(at, kBare.size(), "\\input{@}");
   for (std::size_t at; (at = text.find('@')) != text.npos;)
     text.replace(at, 1, utf8 ? "tcilatex-utf8" : "tcilatex");
   if (utf8) return text;
@@ -65,6 +71,10 @@ struct FormCase {
   // With "y": the line as it stays; empty where it is no macro-file line, which stays as
   // it is, and the support line comes before \begin{document}.
   std::string kept;
+  // Where it is no macro-file line but a bare "\input" of another file: as the UTF-8
+  // output writes it, its name in braces and a "%" for the line end, which joins it to
+  // "\begin{document}" (the support line goes before the joined line).
+  std::string utf8_joined = "";
 };
 
 const FormCase kForms[] = {
@@ -85,7 +95,7 @@ const FormCase kForms[] = {
     {"BlanksBefore", "  \\input{tcilatex}", "  \\def\\cyrlanguage{russian}\\input{@}"},
     // Not SW's macro file, or not loaded: the line stays.
     {"Commented", "%\\input{tcilatex}", ""},
-    {"OtherFile", "\\input tcilatexold", ""},
+    {"OtherFile", "\\input tcilatexold", "", "\\input{tcilatexold}"},
     {"OtherExtension", "\\input{tcilatex.sty}", ""},
     {"OtherCommand", "\\inputtcilatex", ""},
     {"BraceNotClosed", "\\input{tcilatex", ""},
@@ -106,7 +116,10 @@ TEST_P(SupportLineForm, InEachWayOfUse) {
   const bool macro = !f.kept.empty();
   const std::string body = kAfter.substr(kAfter.find('\n') + 1);
   // The preamble kept: the line as the form keeps it, or as it was, then the support line.
-  const std::string line = macro ? f.kept + "\n" : f.line + "\n" + kRussianSupport + "\n";
+  const bool joined = utf8 && !f.utf8_joined.empty();
+  const std::string line = macro    ? f.kept + "\n"
+                           : joined ? kRussianSupport + "\n" + f.utf8_joined
+                                    : f.line + "\n" + kRussianSupport + "\n";
   EXPECT_EQ(Hex(Converted(paper, "?", "y", utf8)),
             Hex(Expected("\n" + kBefore + line + kAfter, utf8)))
       << "? y";
@@ -120,6 +133,33 @@ TEST_P(SupportLineForm, InEachWayOfUse) {
       (utf8 ? "\\documentclass" : "\\documentstyle") + std::string("{article}");
   EXPECT_EQ(Hex(Converted(paper, "{article}", "", utf8)),
             Hex(Expected(first + "\n" + kRussianSupport + "\n\\begin{document}\n\n" + body, utf8)))
+      << "{article}";
+}
+
+// For a reader that is handed SW's macros otherwise (cyrout --to), no line loads the
+// support in any way of use: each macro-file line goes, with what follows it on its line,
+// and no support line takes its place or stands before \begin{document}.
+TEST_P(SupportLineForm, NoneForAnotherReader) {
+  const FormCase& f = GetParam().form;
+  const bool utf8 = GetParam().utf8;
+  const std::string paper = Paper(kBefore + f.line + "\n" + kAfter, GetParam().lf);
+  auto dropped = [&](std::string style, std::string keep) {
+    auto h = std::make_unique<ExportHarness>(paper);
+    cyrout::Params params{"paper.tex", style, keep, "output.tex", utf8};
+    params.drop_support_line = true;
+    h->ex.Run(params);
+    return h->Written();
+  };
+  const bool joined = utf8 && !f.utf8_joined.empty();
+  const std::string line = !f.kept.empty() ? "" : joined ? f.utf8_joined : f.line + "\n";
+  for (const char* keep : {"y", ""})
+    EXPECT_EQ(Hex(dropped("?", keep)), Hex(Expected("\n" + kBefore + line + kAfter, utf8)))
+        << "? " << keep;
+  const std::string first =
+      (utf8 ? "\\documentclass" : "\\documentstyle") + std::string("{article}");
+  EXPECT_EQ(
+      Hex(dropped("{article}", "")),
+      Hex(Expected(first + "\n\\begin{document}\n\n" + kAfter.substr(kAfter.find('\n') + 1), utf8)))
       << "{article}";
 }
 

@@ -76,9 +76,9 @@ if [ -n "$cyrout" ]; then
   for file in kept.tex corrected.tex replaced.tex; do
     iconv -f UTF-8 -t UTF-8 "$file" >/dev/null 2>&1 || fail "$file is not valid UTF-8"
     ! grep -q $'\r' "$file" || fail "$file holds a CR"
-    # The support line, in the macro-file line's place (in the paper's form of it where the
-    # options are kept) or after the new \documentclass, and no other.
-    grep -q '^\\def\\cyrlanguage{russian}\\input\( tcilatex-utf8\|{tcilatex-utf8}\)$' $file ||
+    # The support line, in the macro-file line's place or after the new \documentclass, and
+    # no other; its name in braces, as LaTeX readers other than TeX read \input.
+    grep -q '^\\def\\cyrlanguage{russian}\\input{tcilatex-utf8}$' $file ||
       fail "$file does not load tcilatex-utf8 for a Russian paper"
     ! grep -v '^%' $file | grep -q 'tcilatex\($\|[^-]\)' || fail "$file loads the CP866 support"
   done

@@ -81,7 +81,7 @@ TEST(ReadingLook, ReplacesThePreambleOfAUtf8Paper) {
       "\xD0\x9C\xD0\xB8\xD1\x80 \xC3\xA9\r\n\\end{document}\r\n";
   auto h = Convert(paper, "[12pt]{article}", "", "doc.tex", true);
   EXPECT_EQ(h->Written(),
-            "\\documentclass[12pt]{article}\n\\def\\cyrlanguage{russian}\\input tcilatex-utf8\n"
+            "\\documentclass[12pt]{article}\n\\def\\cyrlanguage{russian}\\input{tcilatex-utf8}\n"
             "\\begin{document}\n\n"
             "Мир é\n\\end{document}\n");
   EXPECT_EQ(h->screen.Row(16), ReadingRow("UTF-8"));

@@ -91,19 +91,28 @@ const std::string kDoc =
 
 const DocCase kDocs[] = {
     {"ReplacedPreambleIsTodaysLatex", kDoc, "[12pt]{article}", "",
-     "\\documentclass[12pt]{article}\n\\def\\cyrlanguage{russian}\\input tcilatex-utf8\n"
+     "\\documentclass[12pt]{article}\n\\def\\cyrlanguage{russian}\\input{tcilatex-utf8}\n"
      "\\begin{document}\n\n"
      "Привет\n\\end{document}\n"},
     {"KeptSupportLineLoadsTheUtf8Support", kDoc, "?", "y",
-     "\n\\documentclass{article}\n\\def\\cyrlanguage{russian}\\input tcilatex-utf8\n"
+     "\n\\documentclass{article}\n\\def\\cyrlanguage{russian}\\input{tcilatex-utf8}\n"
      "\\begin{document}\n"
      "Привет\n\\end{document}\n"},
     {"KeptSupportLineWithExtension", "\\input tcilatex.tex %x\r\n", "?", "y",
-     "\n\\input tcilatex-utf8 %x\n"},
+     "\n\\input{tcilatex-utf8} %x\n"},
     {"OtherFileKeepsItsName", "\\input tcilatexold\r\n\\input tcilatex-utf8\r\n", "?", "y",
-     "\n\\input tcilatexold\n\\input tcilatex-utf8\n"},
+     "\n\\input{tcilatexold}\\input{tcilatex-utf8}%\n"},
+    // TeX's own "\input name" goes as LaTeX's "\input{name}", which pandoc reads too: the
+    // blanks before the name go, the blank after it went with it in TeX, and at the line's
+    // end a "%" joins the next line as TeX did. "}" and "%" leave a name as it stands.
+    {"BareInputBraced", "a \\input  chapter next\r\n", "?", "", "\na \\input{chapter}next\n"},
+    {"BareInputAtLineEndJoins", "\\input chapter\r\ntext\r\n", "?", "", "\n\\input{chapter}text\n"},
+    {"BareInputBeforeControlWord", "\\input chapter\\relax\r\n", "?", "",
+     "\n\\input{chapter}\\relax\n"},
+    {"BareInputBeforeBraceStays", "{\\input chapter}\r\n", "?", "", "\n{\\input chapter}\n"},
+    {"BareInputBeforeCommentStays", "\\input chapter%x\r\n", "?", "", "\n\\input chapter%x\n"},
     {"SupportLineInTheDroppedLinesPlace", kDoc, "?", "",
-     "\n\\documentclass{article}\n\\def\\cyrlanguage{russian}\\input tcilatex-utf8\n"
+     "\n\\documentclass{article}\n\\def\\cyrlanguage{russian}\\input{tcilatex-utf8}\n"
      "\\begin{document}\nПривет\n\\end{document}\n"},
     // A file's name is no text: its SW bytes are the name the file has on the user's disk,
     // its CP1251 characters, whatever the rules would make of them as text.

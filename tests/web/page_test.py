@@ -727,7 +727,7 @@ CHANGING = ['\\section*{\\`A\\\'\\i \\\'\\i \\^\\i \\`o\\`a\\"o\\`e\\"y}',
 CHANGED = ['\\section*{Аннотация}', '{Keywords} и слова.']
 # The line that cyrout writes before \begin{document} of a Russian paper without SW's
 # macro-file line: the program's own, marked too, with no original.
-SUPPORT_LINE = '\\def\\cyrlanguage{russian}\\input tcilatex-utf8'
+SUPPORT_LINE = '\\def\\cyrlanguage{russian}\\input{tcilatex-utf8}'
 
 # Papers for the view's marks: (what, the paper's body, the lines of the output marked).
 MARKS = [

@@ -183,7 +183,7 @@ else
     skip_part "the manual pages in the zip, mandoc not installed (Debian: mandoc)"
   fi
   tex=()
-  for file in "$root"/tex/*.sty "$root"/tex/*.cls "$root"/tex/*.tex; do
+  for file in "$root"/tex/*.sty "$root"/tex/*.cls "$root"/tex/*.tex "$root"/tex/*.ltx; do
     [ -e "$file" ] && tex+=("tex/$(basename "$file")")
   done
   [ ${#tex[@]} = 0 ] || want+=(tex/ "${tex[@]}")
@@ -585,6 +585,21 @@ drive_case output-is-a-drive 5 "Runtime error 005 at 0000:0020." -o 'Z:' doc.tex
 # DIR the current folder of drive Z:, which is the master's; DIR on a missing drive.
 drive_case book-on-a-drive 5 "Runtime error 005 at 0000:0020." --book 'Z:' doc.tex '?'
 drive_case book-on-a-missing-drive 3 "Runtime error 003 at 0000:0020." --book 'Q:\book' doc.tex '?'
+
+# --to, which starts pandoc, is not available here: its own exit status, its reason on
+# standard error in a line of the system's form, and nothing written.
+to_dir=$work/to
+mkdir -p "$to_dir"
+cp "$in/doc.tex" "$to_dir/doc.tex"
+rc=0
+(cd "$to_dir" && setsid -w wine "$bin/cyrout.exe" -q --to html doc.tex '?' </dev/null \
+  >out 2>err) || rc=$?
+want_err=$'cyrout: --to is not available on this system: convert with --utf8 and run pandoc on the result\r'
+if [ $rc = 69 ] && [ "$(cat "$to_dir/err")" = "$want_err" ] && [ ! -e "$to_dir/doc.html" ]; then
+  pass
+else
+  fail "cyrout.exe --to: exit code $rc, standard error $(od -An -c "$to_dir/err" | tr -s ' ' | head -c 300)"
+fi
 
 # And the Linux tests' own golden file, so that the two programs are not merely alike.
 if cmp -s "$work/cases/sample-letter/windows/lettersw.txt" "$root/tests/import/golden/lettersw.txt"; then
