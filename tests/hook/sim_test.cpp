@@ -36,7 +36,7 @@ constexpr char kStart[] =
     "   UnlockSegment(0xFFFF)\n"
     "   cyrkey loaded, instance 0x0018\n";
 
-// Whole scripts and their expected output: the README's session and two that walk the
+// Whole scripts and their expected output: the session of examples/ and two that walk the
 // lifecycle and the kinds of messages.
 TEST(Sim, GoldenScripts) {
   const struct {
